@@ -1,0 +1,48 @@
+# Thin wrapper over CMake. `make run` builds everything and opens the bundled manual;
+# `make test` builds the sanitizer configuration and runs every test.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test fuzz bench format clean setup
+
+all:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: all
+	@cmake --build $(BUILD) --target manual -j $(JOBS)
+	@if [ -x $(BUILD)/bin/orview ]; then \
+	  $(BUILD)/bin/orview $(BUILD)/manual.hlp; \
+	else \
+	  echo "Compiled help file: $(BUILD)/manual.hlp"; \
+	fi
+
+test:
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang); each runs FUZZ_SECONDS on its corpus folder under build-fuzz.
+fuzz:
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do \
+	  name=$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/seeds/$$name || exit 1; \
+	done
+
+bench: all
+	@$(BUILD)/bin/orvex-bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+setup:
+	@bash .ci/setup
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

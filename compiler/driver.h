@@ -1,0 +1,18 @@
+// One run of the help compiler: command line in, console report and files out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compiler/console.h"
+
+namespace orvex::compiler {
+
+// Runs the compiler with the arguments after the program name and returns the exit code
+// (0 help file generated or usage shown, 1 otherwise). Never ends the process itself.
+int RunCompiler(const std::vector<std::string>& args, Console& console);
+
+// The message of an exhausted allocator, written to the standard error stream.
+inline constexpr char kOutOfMemoryMessage[] = "\nNot enough memory!\n";
+
+}  // namespace orvex::compiler

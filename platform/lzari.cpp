@@ -1,0 +1,450 @@
+#include "lzari.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace orvex {
+namespace {
+
+constexpr int kRing = 4096;
+constexpr int kMaxMatch = 60;
+constexpr int kThreshold = 2;
+constexpr int kNil = kRing;
+
+constexpr std::uint64_t kQ1 = 0x8000;
+constexpr std::uint64_t kQ2 = 0x10000;
+constexpr std::uint64_t kQ3 = 0x18000;
+constexpr std::uint64_t kQ4 = 0x20000;
+constexpr unsigned kMaxCum = kQ1 - 1;
+constexpr int kPrecisionBits = 15;
+
+constexpr int kSymbols = 256 - kThreshold + kMaxMatch;  // literals, then lengths 3..60
+
+// A valid stream is read at most this many bytes past its end.
+constexpr std::size_t kReadAhead = 2;
+
+// Binary search trees over the ring buffer, as in the LZSS encoder, but the match is given
+// as the distance back from the new position, the nearest one among equal lengths.
+struct MatchTrees {
+  std::array<std::uint8_t, kRing + kMaxMatch - 1> text{};
+  std::array<int, kRing + 1> left{};
+  std::array<int, kRing + 257> right{};
+  std::array<int, kRing + 1> parent{};
+  int matchPosition = 0;
+  int matchLength = 0;
+
+  MatchTrees() {
+    for (int i = kRing + 1; i <= kRing + 256; ++i) right[i] = kNil;
+    for (int i = 0; i < kRing; ++i) parent[i] = kNil;
+  }
+
+  void Insert(int r) {
+    int cmp = 1;
+    const std::uint8_t* key = &text[r];
+    int p = kRing + 1 + key[0];
+    right[r] = left[r] = kNil;
+    matchLength = 0;
+    for (;;) {
+      if (cmp >= 0) {
+        if (right[p] != kNil) {
+          p = right[p];
+        } else {
+          right[p] = r;
+          parent[r] = p;
+          return;
+        }
+      } else {
+        if (left[p] != kNil) {
+          p = left[p];
+        } else {
+          left[p] = r;
+          parent[r] = p;
+          return;
+        }
+      }
+      int i = 1;
+      for (; i < kMaxMatch; ++i) {
+        cmp = key[i] - text[p + i];
+        if (cmp != 0) break;
+      }
+      if (i > kThreshold) {
+        const int distance = (r - p) & (kRing - 1);
+        if (i > matchLength) {
+          matchPosition = distance;
+          matchLength = i;
+          if (matchLength >= kMaxMatch) break;
+        } else if (i == matchLength && distance < matchPosition) {
+          matchPosition = distance;
+        }
+      }
+    }
+    parent[r] = parent[p];
+    left[r] = left[p];
+    right[r] = right[p];
+    parent[left[p]] = r;
+    parent[right[p]] = r;
+    if (right[parent[p]] == p) {
+      right[parent[p]] = r;
+    } else {
+      left[parent[p]] = r;
+    }
+    parent[p] = kNil;
+  }
+
+  void Delete(int p) {
+    if (parent[p] == kNil) return;
+    int q;
+    if (right[p] == kNil) {
+      q = left[p];
+    } else if (left[p] == kNil) {
+      q = right[p];
+    } else {
+      q = left[p];
+      if (right[q] != kNil) {
+        do {
+          q = right[q];
+        } while (right[q] != kNil);
+        right[parent[q]] = left[q];
+        parent[left[q]] = parent[q];
+        left[q] = left[p];
+        parent[left[p]] = q;
+      }
+      right[q] = right[p];
+      parent[right[p]] = q;
+    }
+    parent[q] = parent[p];
+    if (right[parent[p]] == p) {
+      right[parent[p]] = q;
+    } else {
+      left[parent[p]] = q;
+    }
+    parent[p] = kNil;
+  }
+};
+
+// The adaptive symbol model (kept sorted by frequency, most frequent at symbol 1) and the
+// fixed match position model, both as cumulative counts.
+struct Model {
+  std::array<int, kSymbols> charToSym{};
+  std::array<int, kSymbols + 1> symToChar{};
+  std::array<unsigned, kSymbols + 1> symFreq{};
+  std::array<unsigned, kSymbols + 1> symCum{};
+  std::array<unsigned, kRing + 1> positionCum{};
+
+  Model() {
+    symCum[kSymbols] = 0;
+    for (int sym = kSymbols; sym >= 1; --sym) {
+      const int ch = sym - 1;
+      charToSym[ch] = sym;
+      symToChar[sym] = ch;
+      symFreq[sym] = 1;
+      symCum[sym - 1] = symCum[sym] + symFreq[sym];
+    }
+    symFreq[0] = 0;
+    positionCum[kRing] = 0;
+    for (int i = kRing; i >= 1; --i) positionCum[i - 1] = positionCum[i] + 10000 / (i + 200);
+  }
+
+  void Update(int sym) {
+    if (symCum[0] >= kMaxCum) {
+      unsigned c = 0;
+      for (int i = kSymbols; i > 0; --i) {
+        symCum[i] = c;
+        symFreq[i] = (symFreq[i] + 1) >> 1;
+        c += symFreq[i];
+      }
+      symCum[0] = c;
+    }
+    int i = sym;
+    while (symFreq[i] == symFreq[i - 1]) --i;
+    if (i < sym) {
+      const int chI = symToChar[i];
+      const int chSym = symToChar[sym];
+      symToChar[i] = chSym;
+      symToChar[sym] = chI;
+      charToSym[chI] = sym;
+      charToSym[chSym] = i;
+    }
+    ++symFreq[i];
+    while (--i >= 0) ++symCum[i];
+  }
+
+  // The symbol whose interval holds x: symCum[sym - 1] > x >= symCum[sym].
+  int FindSymbol(unsigned x) const {
+    int i = 1;
+    int j = kSymbols;
+    while (i < j) {
+      const int k = (i + j) / 2;
+      if (symCum[k] > x) {
+        i = k + 1;
+      } else {
+        j = k;
+      }
+    }
+    return i;
+  }
+
+  int FindPosition(unsigned x) const {
+    int i = 1;
+    int j = kRing;
+    while (i < j) {
+      const int k = (i + j) / 2;
+      if (positionCum[k] > x) {
+        i = k + 1;
+      } else {
+        j = k;
+      }
+    }
+    return i - 1;
+  }
+};
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void Put(bool bit) {
+    if (bit) buffer_ |= mask_;
+    mask_ >>= 1;
+    if (mask_ == 0) {
+      out_.push_back(buffer_);
+      buffer_ = 0;
+      mask_ = 0x80;
+    }
+  }
+
+  // Seven 0 bits: only those completing the last byte reach the stream.
+  void Flush() {
+    for (int i = 0; i < 7; ++i) Put(false);
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  std::uint8_t buffer_ = 0;
+  std::uint8_t mask_ = 0x80;
+};
+
+class Encoder {
+ public:
+  explicit Encoder(std::vector<std::uint8_t>& out) : bits_(out) {}
+
+  void EncodeChar(Model& model, int ch) {
+    const int sym = model.charToSym[ch];
+    Narrow(model.symCum[sym - 1], model.symCum[sym], model.symCum[0]);
+    model.Update(sym);
+  }
+
+  void EncodePosition(const Model& model, int position) {
+    Narrow(model.positionCum[position], model.positionCum[position + 1], model.positionCum[0]);
+  }
+
+  void Finish() {
+    ++pending_;
+    Output(low_ >= kQ1);
+    bits_.Flush();
+  }
+
+ private:
+  void Output(bool bit) {
+    bits_.Put(bit);
+    for (; pending_ > 0; --pending_) bits_.Put(!bit);
+  }
+
+  void Narrow(std::uint64_t cumHigh, std::uint64_t cumLow, std::uint64_t total) {
+    const std::uint64_t range = high_ - low_;
+    high_ = low_ + (range * cumHigh) / total;
+    low_ += (range * cumLow) / total;
+    for (;;) {
+      if (high_ <= kQ2) {
+        Output(false);
+      } else if (low_ >= kQ2) {
+        Output(true);
+        low_ -= kQ2;
+        high_ -= kQ2;
+      } else if (low_ >= kQ1 && high_ <= kQ3) {
+        ++pending_;
+        low_ -= kQ1;
+        high_ -= kQ1;
+      } else {
+        break;
+      }
+      low_ += low_;
+      high_ += high_;
+    }
+  }
+
+  BitWriter bits_;
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = kQ4;
+  int pending_ = 0;
+};
+
+class Decoder {
+ public:
+  explicit Decoder(std::span<const std::uint8_t> bits) : bits_(bits) {
+    for (int i = 0; i < kPrecisionBits + 2; ++i) value_ = 2 * value_ + GetBit();
+  }
+
+  bool damaged() const { return damaged_; }
+
+  int DecodeChar(Model& model) {
+    const std::uint64_t range = high_ - low_;
+    const int sym = model.FindSymbol(
+        static_cast<unsigned>(((value_ - low_ + 1) * model.symCum[0] - 1) / range));
+    Narrow(model.symCum[sym - 1], model.symCum[sym], model.symCum[0]);
+    const int ch = model.symToChar[sym];
+    model.Update(sym);
+    return ch;
+  }
+
+  int DecodePosition(const Model& model) {
+    const std::uint64_t range = high_ - low_;
+    const int position = model.FindPosition(
+        static_cast<unsigned>(((value_ - low_ + 1) * model.positionCum[0] - 1) / range));
+    Narrow(model.positionCum[position], model.positionCum[position + 1], model.positionCum[0]);
+    return position;
+  }
+
+ private:
+  unsigned GetBit() {
+    mask_ >>= 1;
+    if (mask_ == 0) {
+      if (next_ < bits_.size()) {
+        buffer_ = bits_[next_];
+      } else {
+        buffer_ = 0xFF;
+        if (next_ >= bits_.size() + kReadAhead) damaged_ = true;
+      }
+      ++next_;
+      mask_ = 0x80;
+    }
+    return (buffer_ & mask_) != 0 ? 1 : 0;
+  }
+
+  void Narrow(std::uint64_t cumHigh, std::uint64_t cumLow, std::uint64_t total) {
+    const std::uint64_t range = high_ - low_;
+    high_ = low_ + (range * cumHigh) / total;
+    low_ += (range * cumLow) / total;
+    for (;;) {
+      if (low_ >= kQ2) {
+        value_ -= kQ2;
+        low_ -= kQ2;
+        high_ -= kQ2;
+      } else if (low_ >= kQ1 && high_ <= kQ3) {
+        value_ -= kQ1;
+        low_ -= kQ1;
+        high_ -= kQ1;
+      } else if (high_ > kQ2) {
+        break;
+      }
+      low_ += low_;
+      high_ += high_;
+      value_ = 2 * value_ + GetBit();
+    }
+  }
+
+  std::span<const std::uint8_t> bits_;
+  std::size_t next_ = 0;
+  std::uint8_t buffer_ = 0;
+  std::uint8_t mask_ = 0;
+  bool damaged_ = false;
+  // Unsigned arithmetic: a damaged stream may push value outside [low, high) and must only
+  // give wrong bytes, never undefined behaviour.
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = kQ4;
+  std::uint64_t value_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> LzariEncode(std::span<const std::uint8_t> input) {
+  std::vector<std::uint8_t> out;
+  const std::uint32_t size = static_cast<std::uint32_t>(input.size());
+  out.push_back(static_cast<std::uint8_t>(size >> 24));
+  out.push_back(static_cast<std::uint8_t>(size >> 16));
+  out.push_back(static_cast<std::uint8_t>(size >> 8));
+  out.push_back(static_cast<std::uint8_t>(size));
+  if (input.empty()) return out;
+
+  auto trees = std::make_unique<MatchTrees>();
+  auto model = std::make_unique<Model>();
+  MatchTrees& t = *trees;
+  Encoder encoder(out);
+  std::size_t next = 0;
+
+  int s = 0;
+  int r = kRing - kMaxMatch;
+  for (int i = s; i < r; ++i) t.text[i] = ' ';
+  int len = 0;
+  for (; len < kMaxMatch && next < input.size(); ++len) t.text[r + len] = input[next++];
+  for (int i = 1; i <= kMaxMatch; ++i) t.Insert(r - i);
+  t.Insert(r);
+  do {
+    if (t.matchLength > len) t.matchLength = len;
+    if (t.matchLength <= kThreshold) {
+      t.matchLength = 1;
+      encoder.EncodeChar(*model, t.text[r]);
+    } else {
+      encoder.EncodeChar(*model, 255 - kThreshold + t.matchLength);
+      encoder.EncodePosition(*model, t.matchPosition - 1);
+    }
+    const int lastMatchLength = t.matchLength;
+    int i = 0;
+    for (; i < lastMatchLength && next < input.size(); ++i) {
+      const std::uint8_t c = input[next++];
+      t.Delete(s);
+      t.text[s] = c;
+      if (s < kMaxMatch - 1) t.text[s + kRing] = c;
+      s = (s + 1) & (kRing - 1);
+      r = (r + 1) & (kRing - 1);
+      t.Insert(r);
+    }
+    while (i++ < lastMatchLength) {
+      t.Delete(s);
+      s = (s + 1) & (kRing - 1);
+      r = (r + 1) & (kRing - 1);
+      if (--len) t.Insert(r);
+    }
+  } while (len > 0);
+  encoder.Finish();
+  return out;
+}
+
+std::vector<std::uint8_t> LzariDecode(std::span<const std::uint8_t> stream, std::size_t maxOutput) {
+  std::vector<std::uint8_t> out;
+  if (stream.size() < 4) return out;
+  const std::size_t size = (std::size_t{stream[0]} << 24) | (std::size_t{stream[1]} << 16) |
+                           (std::size_t{stream[2]} << 8) | std::size_t{stream[3]};
+  const std::size_t limit = std::min(size, maxOutput);
+  if (limit == 0) return out;
+  const auto bits = stream.subspan(4);
+  // A match of 60 bytes costs at least about nine bits of position.
+  out.reserve(std::min(limit, (bits.size() + kReadAhead + 1) * 64));
+
+  auto model = std::make_unique<Model>();
+  Decoder decoder(bits);
+  std::array<std::uint8_t, kRing> ring{};
+  std::fill(ring.begin(), ring.begin() + (kRing - kMaxMatch), ' ');
+  int r = kRing - kMaxMatch;
+  while (out.size() < limit && !decoder.damaged()) {
+    const int c = decoder.DecodeChar(*model);
+    if (c < 256) {
+      out.push_back(static_cast<std::uint8_t>(c));
+      ring[r] = static_cast<std::uint8_t>(c);
+      r = (r + 1) & (kRing - 1);
+    } else {
+      const int from = (r - decoder.DecodePosition(*model) - 1) & (kRing - 1);
+      const int length = c - 255 + kThreshold;
+      for (int k = 0; k < length && out.size() < limit; ++k) {
+        const std::uint8_t b = ring[(from + k) & (kRing - 1)];
+        out.push_back(b);
+        ring[r] = b;
+        r = (r + 1) & (kRing - 1);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace orvex

@@ -1,0 +1,181 @@
+// Compiles generated help sources of three sizes through the compiler's in-process entry
+// point, and runs `gzip -1` on the same files in the same run, so that the compiler's speed
+// can be read against a fast, familiar baseline. Every compile must succeed with a clean
+// report; a finding or a failure stops that benchmark with an error.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/gensrc.h"
+#include "compiler/console.h"
+#include "compiler/driver.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Keeps the report in code page 437 as written; nothing is converted or shown.
+class QuietConsole : public orvex::compiler::Console {
+ public:
+  void Write(std::string_view cp437) override { text_.append(cp437); }
+  void WriteName(std::string_view name) override { text_.append(name); }
+  void WriteError(std::string_view cp437) override { text_.append(cp437); }
+  void Flush() override {}
+  void ClearScreen() override {}
+  int ReadKey() override { return orvex::compiler::kEscapeKey; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+struct Prepared {
+  fs::path dir;
+  std::vector<std::string> files;  // main file first
+  std::size_t bytes = 0;
+  int topics = 0;
+  std::size_t keywords = 0;
+  double gzipSeconds = 0;  // best of a few runs, for the ratio shown on the compile line
+};
+
+std::vector<fs::path> g_dirs;
+
+double RunGzip(const Prepared& p) {
+  std::vector<std::string> args = {"gzip", "-1", "-c"};
+  for (const auto& f : p.files) args.push_back((p.dir / f).string());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto start = Clock::now();
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "gzip", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start gzip");
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("gzip failed");
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+const Prepared& Prepare(const std::string& size) {
+  static std::map<std::string, Prepared> cache;
+  auto it = cache.find(size);
+  if (it != cache.end()) return it->second;
+
+  auto shape = orvex::bench::ShapeByName(size);
+  if (!shape) throw std::invalid_argument("unknown size " + size);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
+
+  Prepared p;
+  p.dir = pattern;
+  g_dirs.push_back(p.dir);
+  {
+    auto source = orvex::bench::Generate(*shape);
+    orvex::bench::WriteSource(source, p.dir);
+    for (const auto& f : source.files) p.files.push_back(f.name);
+    p.bytes = source.totalBytes;
+    p.topics = source.topics;
+    p.keywords = source.keywords;
+  }
+  p.gzipSeconds = RunGzip(p);
+  for (int i = 0; i < 2; ++i) p.gzipSeconds = std::min(p.gzipSeconds, RunGzip(p));
+  return cache.emplace(size, std::move(p)).first->second;
+}
+
+void SetRates(benchmark::State& state, const Prepared& p) {
+  const auto n = static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.bytes));
+  state.counters["MB"] = static_cast<double>(p.bytes) / 1e6;
+  state.counters["topics/s"] = benchmark::Counter(n * p.topics, benchmark::Counter::kIsRate);
+  state.counters["kw/s"] =
+      benchmark::Counter(n * static_cast<double>(p.keywords), benchmark::Counter::kIsRate);
+}
+
+void BM_Compile(benchmark::State& state, const std::string& size) {
+  const Prepared& p = Prepare(size);
+  const fs::path previous = fs::current_path();
+  // Include names are relative to the current directory.
+  fs::current_path(p.dir);
+  const std::vector<std::string> args = {p.files[0], "bench.hlp"};
+  double seconds = 0;
+  for (auto _ : state) {
+    QuietConsole console;
+    auto start = Clock::now();
+    int rc = orvex::compiler::RunCompiler(args, console);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (rc != 0 || console.text().find("Not Ok") != std::string::npos) {
+      fs::current_path(previous);
+      std::string report = console.text();
+      if (report.size() > 4000) report = report.substr(0, 4000) + "...";
+      state.SkipWithError(("the compile was not clean:" + report).c_str());
+      return;
+    }
+  }
+  fs::current_path(previous);
+  SetRates(state, p);
+  if (state.iterations() > 0 && p.gzipSeconds > 0) {
+    state.counters["x_gzip1"] = seconds / static_cast<double>(state.iterations()) / p.gzipSeconds;
+  }
+}
+
+void BM_Gzip1(benchmark::State& state, const std::string& size) {
+  const Prepared& p = Prepare(size);
+  for (auto _ : state) {
+    try {
+      RunGzip(p);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  SetRates(state, p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* size : {"small", "medium", "limit"}) {
+    benchmark::RegisterBenchmark((std::string("compile/") + size).c_str(), BM_Compile, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("gzip-1/") + size).c_str(), BM_Gzip1, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int status = 0;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvex-bench: %s\n", e.what());
+    status = 1;
+  }
+  benchmark::Shutdown();
+  for (const auto& dir : g_dirs) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  return status;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvex {
 
@@ -26,5 +27,13 @@ int Language();
 const std::string& VocabularyText(int number);
 
 void FreeVocabulary();
+
+// Adds the entries of one vocabulary file's bytes to the table; false at the first line that
+// is not a blank line, a comment or a valid entry, or at a number already in the table (the
+// entries added before stay until the table is dropped).
+bool LoadVocabularyData(std::string_view data);
+
+// Tests only: no language, empty table.
+void ResetLanguageForTesting();
 
 }  // namespace orvex

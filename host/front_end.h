@@ -1,0 +1,33 @@
+// What connects the emulated machine to the world: a terminal or a headless test harness.
+#pragma once
+
+#include <cstdint>
+
+namespace orvex::host {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Bring input into the keyboard buffer and the mouse driver and bring output to the
+  // display; when nothing is waiting, wait for input at most wait_ms milliseconds.
+  virtual void Pump(int wait_ms) = 0;
+  virtual std::int64_t Now() = 0;
+  // Block for ms milliseconds while input keeps arriving.
+  virtual void Sleep(int ms) = 0;
+  // A video mode was set: the program takes the display.
+  virtual void ModeSet() {}
+  // The program gives the display back (the terminal restored).
+  virtual void Release() {}
+  // The speaker changed: sounding with this divisor, or silent (gate 0).
+  virtual void Sound(std::uint16_t divisor, std::uint8_t gate) {
+    (void)divisor;
+    (void)gate;
+  }
+  // How long a key counts as held after its input (no key releases are reported).
+  virtual int KeyHoldMs() const { return 0; }
+  // Rounds a blocking read pumps before it gives up with an empty keystroke; -1 never
+  // (headless scripts that forgot a key end instead of hanging).
+  virtual int BlockingRounds() const { return -1; }
+};
+
+}  // namespace orvex::host

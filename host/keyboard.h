@@ -1,0 +1,73 @@
+// The BIOS keyboard buffer and shift flags, the DOS console read on top of it, and the
+// keyboard controller's "last scan code was a release".
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace orvex::host {
+
+class FrontEnd;
+
+// Shift flag bits.
+inline constexpr int kRightShift = 0x01;
+inline constexpr int kLeftShift = 0x02;
+inline constexpr int kCtrl = 0x04;
+inline constexpr int kAlt = 0x08;
+
+// One keystroke as the enhanced BIOS keyboard service gives it: the character (0, or E0h
+// for the grey keys, when the key has none) and the scan code, with the shift flags that
+// were down when it was typed.
+struct Keystroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  std::uint8_t shift = 0;
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+class Keyboard {
+ public:
+  // Keystrokes beyond this many waiting ones are dropped (a runaway paste must not grow
+  // memory without end).
+  static constexpr std::size_t kCapacity = 4096;
+
+  // INT 16h AH=11h: a keystroke is waiting. Brings input in first (and on a terminal waits
+  // a few milliseconds when nothing is there, so polling loops stay idle).
+  bool Waiting();
+  // INT 16h AH=10h: the next keystroke; blocks, bringing input in, until one comes.
+  Keystroke Read();
+  // INT 16h AH=02h: the shift flags: those of the last keystroke read.
+  int ShiftFlags() const { return shift_flags_; }
+
+  // DOS console input without echo (INT 21h AH=07h): the character; for a key without
+  // one (character 0, or E0h with a scan code) 0 now and the scan code on the next call.
+  // Updates the shift flags to the keystroke's.
+  int ReadConsoleChar();
+  // A console character is waiting (a pending scan code counts).
+  bool ConsoleCharWaiting();
+
+  // Keyboard controller data port bit 7: the last scan code was a key release.
+  bool LastScanWasRelease();
+
+  // For the machine and its front ends.
+  void Push(const Keystroke& key);
+  std::size_t waiting_count() const { return queue_.size(); }
+  std::optional<Keystroke> Peek() const;
+  // The next this many release checks answer "still held" (headless).
+  void HoldKeys(int checks) { held_checks_ = checks; }
+  // Terminals report no releases: a key counts as held for this long after its input.
+  void NoteKeyInput(std::int64_t now_ms) { last_input_ms_ = now_ms; }
+  void set_front_end(FrontEnd* front_end) { front_end_ = front_end; }
+  void PowerOn();
+
+ private:
+  FrontEnd* front_end_ = nullptr;
+  std::deque<Keystroke> queue_;
+  int shift_flags_ = 0;
+  int pending_scan_ = -1;
+  int held_checks_ = 0;
+  std::int64_t last_input_ms_ = -1000000;
+};
+
+}  // namespace orvex::host

@@ -1,0 +1,80 @@
+// The one emulated machine of the process and the choice of its front end.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "host/clock.h"
+#include "host/front_end.h"
+#include "host/keyboard.h"
+#include "host/mouse.h"
+#include "host/speaker.h"
+#include "host/video.h"
+
+namespace orvex::host {
+
+class Headless;
+struct HeadlessOptions;
+
+// Calls the layer above registers: restart is called after the display changed size (start
+// the screen again, then repaint it); suspend and resume around a stop of the process
+// (Ctrl+Z, SIGTSTP) and its continuation.
+struct ScreenHooks {
+  std::function<void()> restart;
+  std::function<void()> suspend;
+  std::function<void()> resume;
+};
+
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  VideoAdapter& video() { return video_; }
+  MouseDriver& mouse() { return mouse_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Clock& clock() { return clock_; }
+  Speaker& speaker() { return speaker_; }
+
+  // Front ends. Without a choice, the first use picks the terminal when standard input and
+  // output are terminals, else a headless machine. Choosing puts every device back to its
+  // power-on state.
+  bool UseTerminal();
+  Headless& UseHeadless();
+  Headless& UseHeadless(const HeadlessOptions& options);
+  bool is_terminal() const;
+  // The headless front end, or nullptr.
+  Headless* headless();
+
+  // Input in, output out; waits at most wait_ms for input when nothing is waiting.
+  void Pump(int wait_ms = 0);
+  // The program gives the display back: the terminal is restored (normal screen, cursor,
+  // echo). The next mode set takes it again.
+  void ReleaseScreen();
+  // Codes 80h-97h show as the Greek capitals while the language is Greek.
+  void SetGreek(bool greek) { greek_ = greek; }
+  bool greek() const { return greek_; }
+  void SetScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
+  const ScreenHooks& hooks() const { return hooks_; }
+
+  FrontEnd& front_end();
+
+ private:
+  void Attach(std::unique_ptr<FrontEnd> front_end);
+
+  VideoAdapter video_;
+  MouseDriver mouse_;
+  Keyboard keyboard_;
+  Clock clock_;
+  Speaker speaker_;
+  std::unique_ptr<FrontEnd> front_end_;
+  bool greek_ = false;
+  ScreenHooks hooks_;
+};
+
+// The machine of this process.
+Machine& TheMachine();
+
+}  // namespace orvex::host

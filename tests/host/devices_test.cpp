@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/headless.h"
+#include "host/machine.h"
+
+namespace orvex::host {
+namespace {
+
+class DevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { headless_ = &TheMachine().UseHeadless(); }
+  Machine& machine() { return TheMachine(); }
+  Headless* headless_ = nullptr;
+};
+
+TEST_F(DevicesTest, Mode3AndRomFontsSetTheGeometry) {
+  VideoAdapter& video = machine().video();
+  video.SetMode3();
+  EXPECT_EQ(video.columns(), 80);
+  EXPECT_EQ(video.rows(), 25);
+  EXPECT_EQ(video.char_height(), 16);
+  EXPECT_EQ(video.dot_width(), 9);
+  EXPECT_TRUE(video.blink());
+  EXPECT_EQ(video.Cell(79, 24), 0x0720);
+  struct {
+    int height, rows;
+  } cases[] = {{8, 50}, {14, 28}, {16, 25}, {12, 25}};
+  for (auto c : cases) {
+    video.LoadRomFont(c.height);
+    EXPECT_EQ(video.rows(), c.rows) << c.height;
+    EXPECT_EQ(video.char_height(), c.height == 12 ? 16 : c.height);
+  }
+}
+
+TEST_F(DevicesTest, WithoutVgaModeThreeTakesTheDisplaySize) {
+  Headless& h = machine().UseHeadless(HeadlessOptions{.vga = false, .columns = 132, .rows = 43});
+  (void)h;
+  VideoAdapter& video = machine().video();
+  video.SetMode3();
+  video.LoadRomFont(8);
+  EXPECT_FALSE(video.vga_present());
+  EXPECT_EQ(video.columns(), 132);
+  EXPECT_EQ(video.rows(), 43);
+  video.SetCell(131, 42, 0x1E41);
+  EXPECT_EQ(video.cells()[42 * 132 + 131], 0x1E41);
+}
+
+TEST_F(DevicesTest, GlyphTransfersStayInsideTheSlots) {
+  VideoAdapter& video = machine().video();
+  std::vector<std::uint8_t> in(3 * 16);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint8_t>(i + 1);
+  video.WriteGlyphs(254, 3, 16, in.data());  // the third glyph would be code 256
+  EXPECT_EQ(video.Glyph(254)[0], 1);
+  EXPECT_EQ(video.Glyph(255)[15], 32);
+  EXPECT_EQ(video.Glyph(255)[16], 0);  // only height bytes of the 32-byte slot
+  std::vector<std::uint8_t> out(3 * 16, 0xAA);
+  video.ReadGlyphs(254, 3, 16, out.data());
+  EXPECT_TRUE(std::equal(out.begin(), out.begin() + 32, in.begin()));
+  EXPECT_EQ(out[32], 0xAA);
+}
+
+TEST_F(DevicesTest, CursorShapeHidesWithBitFive) {
+  VideoAdapter& video = machine().video();
+  video.SetCursorShape(0x2000);
+  EXPECT_TRUE(video.cursor_hidden());
+  video.SetCursorShape(0x0607);
+  EXPECT_FALSE(video.cursor_hidden());
+  EXPECT_EQ(video.cursor_start_line(), 6);
+  EXPECT_EQ(video.cursor_end_line(), 7);
+}
+
+TEST_F(DevicesTest, MouseResetRangesAndPointerCounter) {
+  MouseDriver& mouse = machine().mouse();
+  machine().video().SetMode3();
+  EXPECT_TRUE(mouse.Reset());
+  EXPECT_FALSE(mouse.pointer_shown());
+  mouse.ShowPointer();
+  EXPECT_TRUE(mouse.pointer_shown());
+  mouse.ShowPointer();  // the counter never goes above 0
+  mouse.HidePointer();
+  EXPECT_FALSE(mouse.pointer_shown());
+  EXPECT_EQ(mouse.x_max(), 639);
+  EXPECT_EQ(mouse.y_max(), 199);
+  mouse.SetHorizontalRange(100, 10);  // backwards: swapped
+  EXPECT_EQ(mouse.x_min(), 10);
+  EXPECT_EQ(mouse.x_max(), 100);
+  mouse.SetPosition(500, -4);
+  MouseState s = mouse.State();
+  EXPECT_EQ(s.x, 100);
+  EXPECT_EQ(s.y, 0);
+}
+
+TEST_F(DevicesTest, MouseGivesOneButtonChangePerPoll) {
+  MouseDriver& mouse = machine().mouse();
+  mouse.Reset();
+  headless_->MouseInput(80, 16, kLeftButton);
+  headless_->MouseInput(80, 16, 0);
+  headless_->MouseInput(88, 16, 0);
+  MouseState first = mouse.State();
+  EXPECT_EQ(first.buttons, kLeftButton);
+  MouseState second = mouse.State();
+  EXPECT_EQ(second.buttons, 0);
+  EXPECT_EQ(second.x, 88);  // moves after the release come along
+}
+
+TEST_F(DevicesTest, MickeysMoveByTheRatioAndCallTheHandler) {
+  MouseDriver& mouse = machine().mouse();
+  mouse.Reset();
+  mouse.SetPosition(0, 0);
+  std::vector<std::vector<int>> calls;
+  mouse.SetHandler(kMouseMoved, [&](int cond, int buttons, int x, int y) {
+    calls.push_back({cond, buttons, x, y});
+  });
+  mouse.SetMickeyRatio(1, 1);  // one mickey = 8 units
+  headless_->MoveMouseBy(3, 2);
+  machine().Pump();  // moves reach the handler from the pump, without a poll
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<int>{kMouseMoved, 0, 24, 16}));
+  mouse.SetMickeyRatio(16, 16);  // two mickeys for one unit: remainders carry over
+  headless_->MoveMouseBy(1, 0);
+  headless_->MoveMouseBy(1, 0);
+  mouse.State();
+  EXPECT_EQ(mouse.x(), 25);
+  headless_->SetButtons(kLeftButton);  // a press alone is not a move
+  mouse.State();
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(mouse.buttons(), kLeftButton);
+}
+
+TEST_F(DevicesTest, ResetDropsTheHandler) {
+  MouseDriver& mouse = machine().mouse();
+  int called = 0;
+  mouse.SetHandler(kMouseMoved, [&](int, int, int, int) { ++called; });
+  mouse.Reset();
+  headless_->MoveMouse(8, 8);
+  mouse.State();
+  EXPECT_EQ(called, 0);
+}
+
+TEST_F(DevicesTest, ConsoleReadGivesZeroThenScanForExtendedKeys) {
+  Keyboard& keyboard = machine().keyboard();
+  headless_->TypeKey(0xE0, 0x4B, kCtrl);  // grey Left
+  headless_->TypeKey(0x00, 0x6B, kAlt);   // Alt+F4
+  headless_->TypeKey(0xE0, 0x00, 0);      // the letter alpha typed as a character
+  headless_->TypeText("a");
+  std::vector<int> got;
+  while (keyboard.ConsoleCharWaiting()) got.push_back(keyboard.ReadConsoleChar());
+  EXPECT_EQ(got, (std::vector<int>{0, 0x4B, 0, 0x6B, 0xE0, 'a'}));
+  EXPECT_EQ(keyboard.ShiftFlags(), 0);
+}
+
+TEST_F(DevicesTest, ShiftFlagsAreThoseOfTheKeystrokeRead) {
+  Keyboard& keyboard = machine().keyboard();
+  headless_->TypeKey(0, 0x0F, kLeftShift);
+  headless_->TypeKey(0, 0x2D, kAlt);
+  EXPECT_EQ(keyboard.ReadConsoleChar(), 0);
+  EXPECT_EQ(keyboard.ShiftFlags(), kLeftShift);
+  EXPECT_EQ(keyboard.ReadConsoleChar(), 0x0F);
+  keyboard.Read();
+  EXPECT_EQ(keyboard.ShiftFlags(), kAlt);
+}
+
+TEST_F(DevicesTest, ReadWithNothingTypedEndsHeadless) {
+  // A script that forgot a key must not hang the test.
+  Keystroke k = machine().keyboard().Read();
+  EXPECT_EQ(k, Keystroke{});
+}
+
+TEST_F(DevicesTest, KeysHeldUntilReleased) {
+  Keyboard& keyboard = machine().keyboard();
+  EXPECT_TRUE(keyboard.LastScanWasRelease());
+  keyboard.HoldKeys(2);
+  EXPECT_FALSE(keyboard.LastScanWasRelease());
+  EXPECT_FALSE(keyboard.LastScanWasRelease());
+  EXPECT_TRUE(keyboard.LastScanWasRelease());
+}
+
+TEST_F(DevicesTest, DelayRunsOnTheVirtualClock) {
+  Clock& clock = machine().clock();
+  std::int64_t start = clock.Milliseconds();
+  clock.Delay(4000);
+  EXPECT_EQ(clock.Milliseconds() - start, 4000);
+  EXPECT_EQ(headless_->slept_ms(), 4000);
+}
+
+TEST_F(DevicesTest, SpeakerRecordsNotesWithTheirDurations) {
+  Speaker& speaker = machine().speaker();
+  Clock& clock = machine().clock();
+  speaker.SetDivisor(596);
+  speaker.SetGate(3);
+  clock.Delay(100);
+  speaker.SetDivisor(1193);
+  speaker.SetGate(3);  // already sounding: same note goes on
+  clock.Delay(100);
+  speaker.SetGate(0);
+  speaker.SetGate(0);
+  EXPECT_EQ(speaker.notes(), (std::vector<Note>{{596, 100, 3}, {1193, 100, 3}}));
+  EXPECT_FALSE(speaker.sounding());
+}
+
+}  // namespace
+}  // namespace orvex::host

@@ -1,0 +1,137 @@
+#include "keyboard.h"
+
+#include <algorithm>
+
+#include "host/machine.h"
+#include "platform/pointer.h"
+
+namespace orvex {
+
+namespace {
+
+bool handlersEnabled = true;
+
+// Characters of the Alt combinations that carry one (high byte exactly 18h).
+std::uint8_t AltCharacter(std::uint8_t scan) {
+  static constexpr char kTopRow[] = "QWERTYUIOP";  // scans 10h-19h
+  static constexpr char kHomeRow[] = "ASDFGHJKL";  // scans 1Eh-26h
+  static constexpr char kBottomRow[] = "ZXCVBNM";  // scans 2Ch-32h
+  static constexpr char kDigits[] = "1234567890";  // scans 78h-81h
+  if (scan == 0x0E) return 8;
+  if (scan >= 0x10 && scan <= 0x19) return kTopRow[scan - 0x10];
+  if (scan >= 0x1E && scan <= 0x26) return kHomeRow[scan - 0x1E];
+  if (scan >= 0x2C && scan <= 0x32) return kBottomRow[scan - 0x2C];
+  if (scan >= 0x78 && scan <= 0x81) return kDigits[scan - 0x78];
+  return 0xFF;
+}
+
+}  // namespace
+
+KeyEvent MakeKeyEvent(std::uint8_t character, std::uint8_t scan, std::uint8_t shiftFlags) {
+  KeyEvent event;
+  if (character != 0) {
+    event.code = character;
+    event.character = (character >= 'a' && character <= 'z') ? character - 'a' + 'A' : character;
+    return event;
+  }
+  int nibble = shiftFlags & 0x0F;
+  if (nibble & 0x08) {
+    nibble &= ~0x03;  // Alt hides Shift
+  } else if (nibble & 0x03) {
+    nibble |= 0x03;  // either Shift counts as both
+  }
+  event.code = ((nibble | 0x10) << 8) + scan;
+  event.character = 0xFF;
+  if (nibble == 0x08) event.character = AltCharacter(scan);
+  return event;
+}
+
+bool KeyWaiting() {
+  return host::TheMachine().keyboard().Waiting();
+}
+
+void ReadKey(KeyEvent& event) {
+  host::Keyboard& keyboard = host::TheMachine().keyboard();
+  int character = keyboard.ReadConsoleChar();
+  if (character != 0) {
+    event = MakeKeyEvent(static_cast<std::uint8_t>(character), 0, 0);
+    return;
+  }
+  int scan = keyboard.ReadConsoleChar();
+  // The shift state of the moment of reading, not of the key press.
+  event = MakeKeyEvent(0, static_cast<std::uint8_t>(scan),
+                       static_cast<std::uint8_t>(keyboard.ShiftFlags()));
+}
+
+void FlushKeys() {
+  KeyEvent event;
+  while (KeyWaiting()) ReadKey(event);
+}
+
+void WaitKeysReleased() {
+  host::Keyboard& keyboard = host::TheMachine().keyboard();
+  while (!keyboard.LastScanWasRelease()) {
+    while (keyboard.Waiting()) keyboard.Read();
+  }
+}
+
+void WaitKeyOrClick(KeyEvent& event) {
+  for (;;) {
+    bool got = false;
+    int column, row, button;
+    ReadMouse(column, row, button);
+    if (button == 1) {
+      WaitMouseRelease();
+      event = KeyEvent{0, 0};
+      got = true;
+    }
+    if (KeyWaiting()) {
+      ReadKey(event);  // a key of the same pass replaces the click
+      got = true;
+    }
+    if (got) return;
+  }
+}
+
+std::int64_t ClockMilliseconds() {
+  return host::TheMachine().clock().Milliseconds();
+}
+
+void ReadClock(long& seconds, int& milliseconds) {
+  std::int64_t now = ClockMilliseconds();
+  seconds = static_cast<long>(now / 1000);
+  milliseconds = static_cast<int>(now % 1000);
+}
+
+void Delay(long milliseconds) {
+  // The BIOS wait takes at most 4,000 ms at a time.
+  while (milliseconds > 0) {
+    long step = std::min(milliseconds, 4000L);
+    host::TheMachine().clock().Delay(static_cast<int>(step));
+    milliseconds -= step;
+  }
+}
+
+void SetHandlersEnabled(bool enabled) {
+  handlersEnabled = enabled;
+}
+bool HandlersEnabled() {
+  return handlersEnabled;
+}
+
+bool CallHandler(TObject* object, const Handler& slot) {
+  if (!handlersEnabled || slot.routine == nullptr) return false;
+  return slot.routine(object, slot.text ? slot.text->c_str() : "");
+}
+
+bool CallHandler(const AppHandler& slot) {
+  if (!handlersEnabled || slot.routine == nullptr) return false;
+  return slot.routine(slot.text ? slot.text->c_str() : "");
+}
+
+bool CallHandler(int first, int second, const PointHandler& slot) {
+  if (!handlersEnabled || slot.routine == nullptr) return false;
+  return slot.routine(first, second, slot.text ? slot.text->c_str() : "");
+}
+
+}  // namespace orvex

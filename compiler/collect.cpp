@@ -1,0 +1,182 @@
+#include <algorithm>
+#include <memory>
+
+#include "compiler/compilation.h"
+#include "host/dos/dosname.h"
+
+namespace orvex::compiler {
+namespace {}  // namespace
+
+bool StartsIgnoreCase(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+bool Compilation::AddTopic(std::string name, std::string title) {
+  if (topics.size() >= static_cast<std::size_t>(kMaxTopics)) {
+    Say("Failed\n    . Too many topics (max : 32767)\n");
+    return false;
+  }
+  Topic t;
+  t.source_index = static_cast<int>(topics.size());
+  by_name[LowerAscii(name)] = t.source_index;
+  t.name = std::move(name);
+  t.title = std::move(title);
+  topics.push_back(std::move(t));
+  return true;
+}
+
+void Compilation::AddKeyWord(std::string_view text, int topic) {
+  text = TrimBlanks(text, true);
+  if (text.empty()) return;
+  KeyWord k;
+  k.text.assign(text);
+  k.folded.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    k.folded[i] = static_cast<char>(FoldKeyChar(static_cast<unsigned char>(text[i])));
+  }
+  k.topic = topic;
+  k.added = keywords.size();
+  longest_keyword = std::max(longest_keyword, text.size());
+  keywords.push_back(std::move(k));
+}
+
+bool Compilation::CollectFile(std::FILE* file, bool& in_header, int& current, int depth) {
+  DosLineReader reader(file);
+  std::string line;
+  while (reader.Next(line)) {
+    if (line.empty() || line[0] == ';') {
+      if (line.empty() && in_header) in_header = false;
+      continue;
+    }
+    if (StartsIgnoreCase(line, "[@include")) {
+      const std::size_t open = line.find('(');
+      const std::size_t close = open == std::string::npos ? open : line.find(')', open + 1);
+      if (close != std::string::npos) {
+        const std::string name = line.substr(open + 1, std::min(close - open - 1, kMaxIncludeName));
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> inc(
+            depth + 1 < kMaxOpenIncludes ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
+                                         : nullptr,
+            [](std::FILE* f) { return f ? std::fclose(f) : 0; });
+        if (!inc) {
+          Say("Failed\n    . Cannot open included file '" + name + "'\n");
+          return false;
+        }
+        if (!CollectFile(inc.get(), in_header, current, depth + 1)) return false;
+        continue;
+      }
+    }
+    if (in_header && line[0] == '[') {
+      if (StartsIgnoreCase(line, "[kw]")) {
+        AddKeyWord(WithoutLineEnd(std::string_view(line).substr(4)), current);
+      } else if (line.compare(0, 4, "[<<]") == 0 || line.compare(0, 4, "[>>]") == 0) {
+        const bool previous = line[1] == '<';
+        const std::size_t lt = line.find('<', 3);
+        const std::size_t gt = lt == std::string::npos ? lt : line.find('>', lt + 1);
+        if (gt == std::string::npos) {
+          Say(std::string("Failed\n    . Invalid ") + (previous ? "[<<]" : "[>>]") +
+              " declaration in topic <" + topics[current].name + ">\n");
+          return false;
+        }
+        std::string target(TrimBlanks(std::string_view(line).substr(lt + 1, gt - lt - 1), true));
+        (previous ? topics[current].previous_name : topics[current].next_name) = std::move(target);
+      }
+      continue;
+    }
+    in_header = false;
+    if (line[0] == '<') {
+      const std::size_t gt = line.find('>');
+      if (gt == std::string::npos) continue;
+      std::string name = line.substr(1, gt - 1);
+      if (name == "#" || LowerAscii(name) == "index") {
+        Say("Failed\n    . Topic name <" + name + "> is reserved\n");
+        return false;
+      }
+      if (name.empty()) {
+        Say("Failed\n    . Topic name <> is not valid\n");
+        return false;
+      }
+      if (!AddTopic(std::move(name), std::string(WithoutLineEnd(line).substr(gt + 1)))) {
+        return false;
+      }
+      current = static_cast<int>(topics.size()) - 1;
+      in_header = true;
+    }
+  }
+  if (reader.error()) {
+    Say("Failed\n    . Error while reading file\n");
+    return false;
+  }
+  return true;
+}
+
+bool Compilation::CollectTopics(std::FILE* source) {
+  bool in_header = false;
+  int current = -1;
+  if (!CollectFile(source, in_header, current, 0)) return false;
+  if (topics.empty()) {
+    Say("Failed\n    . No topic in source file\n");
+    return false;
+  }
+  return Number();
+}
+
+bool Compilation::Number() {
+  if (!keywords.empty() && !AddTopic("Index", "")) return false;
+  std::vector<std::string> lower(topics.size());
+  for (std::size_t i = 0; i < topics.size(); ++i) lower[i] = LowerAscii(topics[i].name);
+  order.resize(topics.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  // Among equal names the topic added last comes first.
+  std::sort(order.begin(), order.end(), [&lower](int a, int b) {
+    const int c = lower[a].compare(lower[b]);
+    return c != 0 ? c < 0 : a > b;
+  });
+  for (std::size_t n = 0; n < order.size(); ++n) topics[order[n]].number = static_cast<int>(n);
+
+  const int count = static_cast<int>(topics.size());
+  for (Topic& t : topics) {
+    if (t.previous_name) {
+      if (t.previous_name->empty()) {
+        t.previous = t.source_index > 0 ? topics[t.source_index - 1].number : kBadChain;
+      } else {
+        const Topic* target = Find(*t.previous_name);
+        t.previous = target ? target->number : kBadChain;
+      }
+      t.previous_name.reset();
+    }
+    if (t.next_name) {
+      if (t.next_name->empty()) {
+        t.next = t.source_index < count - 1 ? topics[t.source_index + 1].number : kBadChain;
+      } else {
+        const Topic* target = Find(*t.next_name);
+        t.next = target ? target->number : kBadChain;
+      }
+      t.next_name.reset();
+    }
+  }
+
+  // An exact duplicate key word goes in front of the earlier one.
+  std::sort(keywords.begin(), keywords.end(), [](const KeyWord& a, const KeyWord& b) {
+    if (const int c = a.folded.compare(b.folded); c != 0) return c < 0;
+    if (const int c = a.text.compare(b.text); c != 0) return c < 0;
+    return a.added > b.added;
+  });
+  return true;
+}
+
+}  // namespace orvex::compiler

@@ -1,0 +1,136 @@
+#include <memory>
+
+#include "compiler/compilation.h"
+#include "host/dos/dosname.h"
+
+namespace orvex::compiler {
+namespace {
+
+std::string UpperName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+void ExpandTabs(const std::string& in, std::string& out) {
+  out.clear();
+  for (char c : in) {
+    if (c == '\t') {
+      out.append(8 - out.size() % 8, ' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+bool IsDirective(std::string_view line) {
+  if (line.size() < 3 || line[0] != '[') return false;
+  return StartsIgnoreCase(line.substr(1), "kw") || line.compare(1, 2, "<<") == 0 ||
+         line.compare(1, 2, ">>") == 0;
+}
+
+}  // namespace
+
+bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bool is_name,
+                             std::string& out, int depth) {
+  DosLineReader reader(file);
+  std::string piece;
+  std::string line;
+  std::string unit;
+  std::int64_t counter = 0;
+  while (reader.Next(piece)) {
+    if (piece.empty() || piece.back() != '\n') piece.push_back('\n');
+    if (piece.find('\t') != std::string::npos) {
+      ExpandTabs(piece, line);
+    } else {
+      line.swap(piece);
+    }
+    ++counter;
+    if (line[0] == '[' && line[1] == '@') {
+      if (StartsIgnoreCase(line, "[@include")) {
+        const std::size_t open = line.find('(');
+        const std::size_t close = open == std::string::npos ? open : line.find(')', open + 1);
+        if (close != std::string::npos) {
+          const std::string name =
+              line.substr(open + 1, std::min(close - open - 1, kMaxIncludeName));
+          std::unique_ptr<std::FILE, int (*)(std::FILE*)> inc(
+              depth + 1 < kMaxOpenIncludes ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
+                                           : nullptr,
+              [](std::FILE* f) { return f ? std::fclose(f) : 0; });
+          if (!inc) {
+            Say("Failed\n    . Cannot open included file '" + name + "'\n");
+            return false;
+          }
+          if (!ExpandFile(inc.get(), UpperName(name), false, out, depth + 1)) return false;
+          continue;
+        }
+      }
+      Say("Failed\n    . Invalid macro : " + line);
+      return false;
+    }
+    if (line[0] == ';') continue;
+
+    const std::size_t first_gt = line[0] == '<' ? line.find('>') : std::string::npos;
+    if (first_gt != std::string::npos) {
+      // A header becomes a name line and a title line, scanned together below.
+      std::string_view name = std::string_view(line).substr(1, first_gt - 1);
+      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      std::string_view title =
+          std::string_view(line).substr(first_gt + 1, line.size() - first_gt - 2);
+      title = TrimBlanks(title, false);
+      unit.clear();
+      unit.push_back('<');
+      unit.append(name);
+      unit.append(">\n");
+      unit.append(title);
+      unit.push_back('\n');
+    } else {
+      if (IsDirective(line)) {
+        if (line[3] == ']') continue;
+        suspicious.push_back({record_name, is_name, counter});
+      }
+      unit.swap(line);
+    }
+
+    // References: an empty key word gets the title of its target.
+    std::size_t from = 0;
+    std::size_t last = 0;
+    Reference ref;
+    bool complete;
+    while (FindReference(unit, from, ref, complete) != std::string::npos) {
+      if (!complete) {
+        suspicious.push_back({record_name, is_name, counter});
+        from = ref.open + 3;
+        continue;
+      }
+      if (ref.close == ref.open + 3) {
+        out.append(unit, last, ref.open + 3 - last);
+        last = ref.open + 3;
+        if (Topic* t = Find(std::string_view(unit).substr(ref.lt + 1, ref.gt - ref.lt - 1))) {
+          // The stored title loses its trailing blanks and tabs for good.
+          while (!t->title.empty() && (t->title.back() == ' ' || t->title.back() == '\t')) {
+            t->title.pop_back();
+          }
+          out.append(t->title);
+        }
+        from = ref.gt + 1;
+      } else {
+        from = ref.open + 3;
+      }
+    }
+    out.append(unit, last, std::string::npos);
+  }
+  if (reader.error()) {
+    Say("Failed\n    . Error while reading file\n");
+    return false;
+  }
+  return true;
+}
+
+bool Compilation::Expand(std::FILE* source, const std::string& source_name,
+                         std::string& preprocessed) {
+  return ExpandFile(source, UpperName(source_name), true, preprocessed, 0);
+}
+
+}  // namespace orvex::compiler

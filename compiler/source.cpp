@@ -1,0 +1,158 @@
+#include <cstring>
+
+#include "compiler/compilation.h"
+
+namespace orvex::compiler {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+unsigned char FoldKeyChar(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+  switch (c) {
+    case 0x80:
+    case 0x87:
+      return 'c';
+    case 0x81:
+    case 0x96:
+    case 0x97:
+    case 0x9A:
+    case 0xA3:
+      return 'u';
+    case 0x82:
+    case 0x88:
+    case 0x89:
+    case 0x8A:
+    case 0x90:
+      return 'e';
+    case 0x83:
+    case 0x84:
+    case 0x85:
+    case 0x86:
+    case 0x8E:
+    case 0x8F:
+    case 0x91:
+    case 0x92:
+    case 0xA0:
+      return 'a';
+    case 0x8B:
+    case 0x8C:
+    case 0x8D:
+    case 0xA1:
+      return 'i';
+    case 0x93:
+    case 0x94:
+    case 0x95:
+    case 0x99:
+    case 0xA2:
+      return 'o';
+    case 0x98:
+      return 'y';
+    case 0xA4:
+    case 0xA5:
+      return 'n';
+    default:
+      return c;
+  }
+}
+
+std::string_view TrimBlanks(std::string_view s, bool tabs) {
+  auto blank = [tabs](char c) { return c == ' ' || (tabs && c == '\t'); };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::size_t FindReference(std::string_view line, std::size_t from, Reference& ref, bool& complete) {
+  constexpr auto npos = std::string_view::npos;
+  const std::size_t open = line.find("[..", from);
+  if (open == npos) return npos;
+  ref.open = open;
+  ref.close = line.find(']', open + 3);
+  ref.lt = ref.close == npos ? npos : line.find('<', ref.close + 1);
+  ref.gt = ref.lt == npos ? npos : line.find('>', ref.lt + 1);
+  complete = ref.gt != npos;
+  return open;
+}
+
+bool DosLineReader::Fill() {
+  len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  pos_ = 0;
+  if (len_ == 0) {
+    if (std::ferror(file_)) error_ = true;
+    end_ = true;
+    return false;
+  }
+  return true;
+}
+
+int DosLineReader::Get() {
+  if (end_) return -1;
+  if (pos_ == len_ && !Fill()) return -1;
+  const int c = static_cast<unsigned char>(buffer_[pos_++]);
+  if (c == 0x1A) {
+    end_ = true;
+    return -1;
+  }
+  if (c == '\r') {
+    // CR LF is one line end; a lone CR is an ordinary byte.
+    if (pos_ == len_ && !Fill()) return c;
+    if (buffer_[pos_] == '\n') {
+      ++pos_;
+      return '\n';
+    }
+  }
+  return c;
+}
+
+bool DosLineReader::Next(std::string& piece) {
+  piece.clear();
+  while (piece.size() < kLinePiece) {
+    // Plain bytes are copied in runs; CR, Ctrl+Z and the buffer's end go through Get.
+    if (pos_ < len_ && !end_) {
+      const char* start = buffer_ + pos_;
+      std::size_t n = std::min(len_ - pos_, kLinePiece - piece.size());
+      std::size_t k = 0;
+      bool line_end = false;
+      for (; k < n; ++k) {
+        const char c = start[k];
+        if (c == '\r' || c == 0x1A) break;
+        if (c == '\n') {
+          ++k;
+          line_end = true;
+          break;
+        }
+      }
+      piece.append(start, k);
+      pos_ += k;
+      if (line_end) break;
+      if (k == n) continue;
+    }
+    const int c = Get();
+    if (c < 0) break;
+    piece.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  if (piece.empty()) return false;
+  // The line is a C string from here on: a zero byte ends it.
+  if (const void* zero = std::memchr(piece.data(), 0, piece.size())) {
+    piece.resize(static_cast<const char*>(zero) - piece.data());
+  }
+  return true;
+}
+
+Topic* Compilation::Find(std::string_view name) {
+  const auto it = by_name.find(LowerAscii(name));
+  return it == by_name.end() ? nullptr : &topics[it->second];
+}
+
+}  // namespace orvex::compiler

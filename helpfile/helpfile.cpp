@@ -1,0 +1,264 @@
+#include "helpfile/helpfile.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace orvex::helpfile {
+namespace {
+
+unsigned Get16(std::string_view s, std::size_t at) {
+  return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+std::int32_t Get32(std::string_view s, std::size_t at) {
+  const std::uint32_t v = Get16(s, at) | (static_cast<std::uint32_t>(Get16(s, at + 2)) << 16);
+  return static_cast<std::int32_t>(v);
+}
+
+void Put16(std::string& out, unsigned value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool IsMarkerLine(std::string_view line) {
+  return !line.empty() && line[0] == '<' && line.find('>') != std::string_view::npos;
+}
+
+Error LoadTree(std::string_view file, DecodeTree& tree) {
+  if (file.size() < kHeaderSize) return Error::kBadTree;
+  const int n = static_cast<int>(Get16(file, 9));
+  const int root = static_cast<std::int16_t>(Get16(file, 11));
+  if (n < 256 || n > 511) return Error::kBadTree;
+  const std::size_t internal = static_cast<std::size_t>(n - 256);
+  if (file.size() < kHeaderSize + 4 * internal) return Error::kBadTree;
+  if (root < 0 || root >= n) return Error::kBadTree;
+  DecodeTree t;
+  t.node_count = n;
+  t.root = root;
+  t.child0.resize(internal);
+  t.child1.resize(internal);
+  for (std::size_t i = 0; i < internal; ++i) {
+    t.child1[i] = static_cast<std::uint16_t>(Get16(file, kHeaderSize + 4 * i));
+    t.child0[i] = static_cast<std::uint16_t>(Get16(file, kHeaderSize + 4 * i + 2));
+    if (t.child0[i] >= n || t.child1[i] >= n) return Error::kBadTree;
+  }
+  // Every internal node must be reached once at most from the root: no cycles, no sharing.
+  std::vector<char> seen(internal, 0);
+  std::vector<int> stack{root};
+  while (!stack.empty()) {
+    const int node = stack.back();
+    stack.pop_back();
+    if (node < 256) continue;
+    if (seen[node - 256]) return Error::kBadTree;
+    seen[node - 256] = 1;
+    stack.push_back(t.child0[node - 256]);
+    stack.push_back(t.child1[node - 256]);
+  }
+  t.text_start = kHeaderSize + 4 * internal;
+  tree = std::move(t);
+  return Error::kNone;
+}
+
+BitReader::BitReader(const DecodeTree& tree, std::string_view file)
+    : tree_(tree), file_(file), next_byte_(tree.text_start) {}
+
+bool BitReader::Seek(std::int64_t offset, int bit_count) {
+  if (offset < 0 || bit_count < 0 || bit_count > 8) return false;
+  const auto at = static_cast<std::uint64_t>(offset);
+  if (bit_count == 8) {
+    if (at > file_.size()) return false;
+    next_byte_ = at;
+    bits_used_ = 8;
+    return true;
+  }
+  if (at >= file_.size()) return false;
+  current_ = (static_cast<unsigned char>(file_[at]) << bit_count) & 0xFF;
+  next_byte_ = at + 1;
+  bits_used_ = bit_count;
+  return true;
+}
+
+bool BitReader::NextBit(int& bit) {
+  if (bits_used_ >= 8) {
+    if (next_byte_ >= file_.size()) return false;
+    current_ = static_cast<unsigned char>(file_[next_byte_++]);
+    bits_used_ = 0;
+  }
+  bit = (current_ >> 7) & 1;
+  current_ = (current_ << 1) & 0xFF;
+  ++bits_used_;
+  return true;
+}
+
+bool BitReader::DecodeByte(std::uint8_t& byte) {
+  int node = tree_.root;
+  while (node >= 256) {
+    int bit;
+    if (!NextBit(bit)) return false;
+    node = bit ? tree_.child1[node - 256] : tree_.child0[node - 256];
+  }
+  byte = static_cast<std::uint8_t>(node);
+  return true;
+}
+
+bool BitReader::DecodeLine(std::string& line) {
+  line.clear();
+  if (tree_.root < 256) return false;
+  const int root = tree_.root;
+  const std::uint16_t* child0 = tree_.child0.data();
+  const std::uint16_t* child1 = tree_.child1.data();
+  const std::size_t size = file_.size();
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(file_.data());
+  for (;;) {
+    int node = root;
+    // Whole bytes are taken at once while they last; bits_used_ < 8 means current_ still
+    // holds 8 - bits_used_ bits.
+    while (node >= 256) {
+      if (bits_used_ >= 8) {
+        if (next_byte_ >= size) return false;
+        current_ = data[next_byte_++];
+        bits_used_ = 0;
+      }
+      const int bit = (current_ >> 7) & 1;
+      current_ = (current_ << 1) & 0xFF;
+      ++bits_used_;
+      node = bit ? child1[node - 256] : child0[node - 256];
+    }
+    line.push_back(static_cast<char>(node));
+    if (node == '\n') return true;
+  }
+}
+
+Position BitReader::GetPosition() const {
+  Position p;
+  if (bits_used_ < 8) {
+    p.offset = static_cast<std::int32_t>(next_byte_ - 1);
+    p.bit_count = static_cast<std::int16_t>(bits_used_);
+  } else {
+    p.offset = static_cast<std::int32_t>(next_byte_);
+    p.bit_count = 8;
+  }
+  return p;
+}
+
+std::string IndexBytes(const std::vector<TopicEntry>& topics, std::int32_t x) {
+  std::string out;
+  Put16(out, static_cast<unsigned>(topics.size()) & 0xFFFF);
+  for (const TopicEntry& t : topics) {
+    Put16(out, static_cast<unsigned>(t.name.size()) & 0xFFFF);
+    if (!t.name.empty()) {
+      out += t.name;
+      out.push_back('\0');
+    }
+    Put32(out, static_cast<std::uint32_t>(t.offset));
+    Put16(out, static_cast<std::uint16_t>(t.bit_count));
+    Put16(out, static_cast<std::uint16_t>(t.next));
+    Put16(out, static_cast<std::uint16_t>(t.previous));
+  }
+  Put32(out, static_cast<std::uint32_t>(x));
+  return out;
+}
+
+Error ReadIndex(std::string_view file, std::vector<TopicEntry>& topics) {
+  if (file.size() < 4) return Error::kBadIndex;
+  const std::size_t end = file.size() - 4;
+  const std::int32_t x = Get32(file, end);
+  if (x < 0 || static_cast<std::size_t>(x) + 2 > end) return Error::kBadIndex;
+  std::size_t at = static_cast<std::size_t>(x);
+  const int count = static_cast<std::int16_t>(Get16(file, at));
+  at += 2;
+  if (count < 0) return Error::kBadIndex;
+  std::vector<TopicEntry> out;
+  out.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (at + 2 > end) return Error::kBadIndex;
+    const int length = static_cast<std::int16_t>(Get16(file, at));
+    at += 2;
+    if (length < 0) return Error::kBadIndex;
+    TopicEntry t;
+    if (length > 0) {
+      if (at + static_cast<std::size_t>(length) + 1 > end) return Error::kBadIndex;
+      t.name.assign(file.substr(at, static_cast<std::size_t>(length)));
+      at += static_cast<std::size_t>(length) + 1;
+    }
+    if (at + 10 > end) return Error::kBadIndex;
+    t.offset = Get32(file, at);
+    t.bit_count = static_cast<std::int16_t>(Get16(file, at + 4));
+    t.next = static_cast<std::int16_t>(Get16(file, at + 6));
+    t.previous = static_cast<std::int16_t>(Get16(file, at + 8));
+    at += 10;
+    if (t.offset < 0 || static_cast<std::size_t>(t.offset) > file.size() || t.bit_count < 0 ||
+        t.bit_count > 8 || t.next < -1 || t.next >= count || t.previous < -1 ||
+        t.previous >= count) {
+      return Error::kBadIndex;
+    }
+    out.push_back(std::move(t));
+  }
+  topics = std::move(out);
+  return Error::kNone;
+}
+
+Error HelpFile::Open(const std::string& path, HelpFile& out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return Error::kCannotOpen;
+  std::string bytes;
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
+  if (std::ferror(f.get())) return Error::kCannotOpen;
+  return FromBytes(std::move(bytes), out);
+}
+
+Error HelpFile::FromBytes(std::string bytes, HelpFile& out) {
+  if (bytes.size() < kMagic.size() || std::string_view(bytes).substr(0, kMagic.size()) != kMagic) {
+    return Error::kBadMagic;
+  }
+  HelpFile file;
+  file.bytes_ = std::move(bytes);
+  if (Error e = LoadTree(file.bytes_, file.tree_); e != Error::kNone) return e;
+  if (Error e = ReadIndex(file.bytes_, file.topics_); e != Error::kNone) return e;
+  out = std::move(file);
+  return Error::kNone;
+}
+
+int HelpFile::FindTopic(std::string_view name) const {
+  for (std::size_t i = 0; i < topics_.size(); ++i) {
+    const std::string& n = topics_[i].name;
+    if (n.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < n.size() && same; ++k) same = FoldAscii(n[k]) == FoldAscii(name[k]);
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool HelpFile::ReadTopic(const TopicEntry& topic, std::string& title,
+                         std::vector<std::string>& lines) const {
+  title.clear();
+  lines.clear();
+  BitReader reader = Reader();
+  if (!reader.Seek(topic.offset, topic.bit_count)) return false;
+  std::string line;
+  if (!reader.DecodeLine(line)) return false;
+  line.pop_back();
+  title = line;
+  while (reader.DecodeLine(line)) {
+    if (IsMarkerLine(line)) break;
+    line.pop_back();
+    lines.push_back(line);
+  }
+  return true;
+}
+
+}  // namespace orvex::helpfile

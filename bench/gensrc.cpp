@@ -292,7 +292,7 @@ void WriteTopic(Writer& w, Rng& rng, const SourceShape& shape, const std::vector
   for (int j = 0; j < kwCount; ++j) {
     std::string kw = Phrase(rng, 1, 3);
     if (rng.OneIn(5)) kw = Capitalised(kw);
-    w.Line((rng.OneIn(10) ? "[KW]  " : "[kw]") + kw);
+    w.Line(std::string(rng.OneIn(10) ? "[KW]  " : "[kw]").append(kw));
     ++keywords;
   }
   int lines = std::max(1, rng.Between(shape.linesPerTopic / 2, shape.linesPerTopic * 3 / 2));
@@ -301,10 +301,10 @@ void WriteTopic(Writer& w, Rng& rng, const SourceShape& shape, const std::vector
     if (roll == 0) {
       w.Line("");
     } else if (roll == 1) {
-      w.Line("; " + Phrase(rng, 2, 6));
+      w.Line(std::string("; ").append(Phrase(rng, 2, 6)));
     } else if (roll == 2) {
       // A tab at column 0 expands to eight blanks.
-      w.Line("\t" + Phrase(rng, 2, 4));
+      w.Line(std::string("\t").append(Phrase(rng, 2, 4)));
     } else {
       TextLine(w, rng, topics, i);
     }

@@ -235,10 +235,25 @@ bool DotOn(std::uint8_t row, int code, int dot) {
   return code >= 0xC0 && code <= 0xDF && (row & 0x01) != 0;
 }
 
-Bytes PgmHeader(const char* magic, int width, int height) {
-  const std::string header =
-      std::string(magic) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  return Bytes(header.begin(), header.end());
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBig32(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void PngChunk(Bytes& out, const char* type, const Bytes& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBig32(out, Crc32(out.data() + start, out.size() - start));
 }
 
 }  // namespace
@@ -282,13 +297,22 @@ Bytes DeriveEightLines(const Bytes& glyph14, int code) {
     for (int r = 0; r < 8; ++r) out[static_cast<std::size_t>(r)] = glyph14[kPick[r]];
   } else {
     // Text: accents and cap tops (rows 0-2), ascenders (3-4), x-height band (5-11),
-    // descenders (12-13), merged so that no stroke disappears.
-    static constexpr int kGroups[8][3] = {{0, 1, 2}, {3, 4, -1}, {5, -1, -1}, {6, 7, -1},
-                                          {8, -1, -1}, {9, 10, -1}, {11, -1, -1}, {12, 13, -1}};
+    // descenders (12-13), merged so that no stroke disappears. The x-height band keeps its
+    // top, its second row and its base, where letters differ most.
+    static constexpr int kGroups[8][3] = {{0, 1, 2}, {3, 4, -1}, {5, -1, -1}, {6, -1, -1},
+                                          {7, 8, -1}, {9, 10, -1}, {11, -1, -1}, {12, 13, -1}};
     for (int r = 0; r < 8; ++r) {
       for (int src : kGroups[r]) {
         if (src >= 0) out[static_cast<std::size_t>(r)] |= glyph14[static_cast<std::size_t>(src)];
       }
+    }
+    // A small letter with an accent or dot above it (ink above row 4, none on it) keeps
+    // a blank line between the two, as on the taller cells.
+    const bool above = (glyph14[0] | glyph14[1] | glyph14[2] | glyph14[3]) != 0;
+    const bool body = (glyph14[5] | glyph14[6] | glyph14[7]) != 0;
+    if (above && glyph14[4] == 0 && body) {
+      out[0] = static_cast<std::uint8_t>(glyph14[0] | glyph14[1] | glyph14[2] | glyph14[3]);
+      out[1] = 0;
     }
   }
   return out;
@@ -356,7 +380,7 @@ Bytes OwnFont(const Bytes& cp437, const Bytes* greek, int height, int width) {
     for (std::uint8_t code : kNineDotCodes) {
       for (int r = 0; r < height; ++r) {
         auto& row = font[static_cast<std::size_t>(code * height + r)];
-        row = NineDotRow(row);
+        row = NineDotRow(row, code);
       }
     }
   }
@@ -398,7 +422,7 @@ std::optional<std::vector<GeneratedFile>> GenerateAll(const std::string& sourceF
   return files;
 }
 
-Bytes RenderGrid(const Bytes& font, int height, int width, int scale) {
+Image RenderGrid(const Bytes& font, int height, int width, int scale) {
   const int gap = scale;
   const int cellW = width * scale, cellH = height * scale;
   const int pictureW = 16 * (cellW + gap) + gap, pictureH = 16 * (cellH + gap) + gap;
@@ -418,12 +442,10 @@ Bytes RenderGrid(const Bytes& font, int height, int width, int scale) {
       }
     }
   }
-  Bytes out = PgmHeader("P5", pictureW, pictureH);
-  out.insert(out.end(), pixels.begin(), pixels.end());
-  return out;
+  return Image{pictureW, pictureH, 1, std::move(pixels)};
 }
 
-Bytes RenderScene(const Bytes& font, int height, int width, int scale) {
+Image RenderScene(const Bytes& font, int height, int width, int scale) {
   constexpr int kCols = 44, kRows = 22;
   std::vector<std::uint16_t> cells(kCols * kRows, 0x1020);  // desktop: blue
   auto put = [&](int col, int row, std::uint8_t code, std::uint8_t attr) {
@@ -521,8 +543,56 @@ Bytes RenderScene(const Bytes& font, int height, int width, int scale) {
       }
     }
   }
-  Bytes out = PgmHeader("P6", pw, ph);
-  out.insert(out.end(), pixels.begin(), pixels.end());
+  return Image{pw, ph, 3, std::move(pixels)};
+}
+
+Bytes EncodePnm(const Image& image) {
+  const std::string header = std::string(image.channels == 3 ? "P6" : "P5") + "\n" +
+                             std::to_string(image.width) + " " + std::to_string(image.height) +
+                             "\n255\n";
+  Bytes out(header.begin(), header.end());
+  out.insert(out.end(), image.pixels.begin(), image.pixels.end());
+  return out;
+}
+
+Bytes EncodePng(const Image& image) {
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBig32(header, static_cast<std::uint32_t>(image.width));
+  PutBig32(header, static_cast<std::uint32_t>(image.height));
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(image.channels == 3 ? 2 : 0), 0, 0, 0});
+  PngChunk(out, "IHDR", header);
+
+  // Each row: filter type 0, then the pixels; stored in deflate blocks of at most 65,535 bytes.
+  const std::size_t stride = static_cast<std::size_t>(image.width * image.channels);
+  Bytes raw;
+  raw.reserve((stride + 1) * static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    raw.push_back(0);
+    auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y * stride);
+    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
+  }
+  Bytes zlib = {0x78, 0x01};
+  std::size_t pos = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
+    zlib.push_back(pos + n == raw.size() ? 1 : 0);
+    zlib.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    zlib.push_back(static_cast<std::uint8_t>(n >> 8));
+    zlib.push_back(static_cast<std::uint8_t>(~n & 0xFF));
+    zlib.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
+    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+                raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    pos += n;
+  } while (pos < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBig32(zlib, b << 16 | a);
+  PngChunk(out, "IDAT", zlib);
+  PngChunk(out, "IEND", {});
   return out;
 }
 

@@ -33,10 +33,12 @@ inline constexpr std::array<std::uint8_t, 23> kOwnGlyphCodes = {
 inline constexpr int kFirstGreek = 0x80;
 inline constexpr int kGreekCount = 24;
 
-// One scan line of a listed glyph in the 9-dot files: one dot to the right; a stroke that
-// enters at the left edge keeps touching it, so horizontal lines stay joined.
-constexpr std::uint8_t NineDotRow(std::uint8_t row) {
-  return static_cast<std::uint8_t>((row >> 1) | (row & 0x80));
+// One scan line of a listed glyph in the 9-dot files: one dot to the right. In the line
+// drawing range C0h-DFh a stroke that enters at the left edge keeps touching it, so lines
+// stay joined to the piece on their left (the adapter already joins them on the right).
+constexpr std::uint8_t NineDotRow(std::uint8_t row, int code) {
+  const bool keepLeft = code >= 0xC0 && code <= 0xDF;
+  return static_cast<std::uint8_t>((row >> 1) | (keepLeft ? (row & 0x80) : 0));
 }
 
 bool IsNineDotCode(int code);
@@ -76,12 +78,23 @@ struct GeneratedFile {
 std::optional<std::vector<GeneratedFile>> GenerateAll(const std::string& sourceFolder,
                                                       std::string& error);
 
-// A grey picture (binary PGM) of a font's 256 glyphs in a 16 x 16 grid. With width 9 the
-// ninth column repeats the eighth for C0h-DFh and is blank elsewhere, as the adapter does.
-Bytes RenderGrid(const Bytes& font, int height, int width, int scale);
+struct Image {
+  int width = 0;
+  int height = 0;
+  int channels = 1;  // 1 grey, 3 RGB
+  Bytes pixels;      // rows from the top, channels bytes per pixel
+};
 
-// A colour picture (binary PPM) of a window with framed text zones and scroll bars drawn
-// with the own glyphs, to judge how the pieces join.
-Bytes RenderScene(const Bytes& font, int height, int width, int scale);
+// A grey picture of a font's 256 glyphs in a 16 x 16 grid. With width 9 the ninth column
+// repeats the eighth for C0h-DFh and is blank elsewhere, as the adapter does.
+Image RenderGrid(const Bytes& font, int height, int width, int scale);
+
+// A colour picture of a window with framed text zones and scroll bars drawn with the own
+// glyphs, to judge how the pieces join.
+Image RenderScene(const Bytes& font, int height, int width, int scale);
+
+// Binary PGM/PPM, or PNG (uncompressed deflate blocks, so no library is needed).
+Bytes EncodePnm(const Image& image);
+Bytes EncodePng(const Image& image);
 
 }  // namespace orvex::fontgen

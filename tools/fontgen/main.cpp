@@ -14,8 +14,8 @@ using orvex::fontgen::Bytes;
 
 constexpr const char* kUsage =
     "usage: orvex-fontgen generate <console font folder> <data folder>\n"
-    "       orvex-fontgen grid <font file> <8|9> <picture.pgm> [scale]\n"
-    "       orvex-fontgen scene <font file> <8|9> <picture.ppm> [scale]\n";
+    "       orvex-fontgen grid <font file> <8|9> <picture.png|.pgm> [scale]\n"
+    "       orvex-fontgen scene <font file> <8|9> <picture.png|.ppm> [scale]\n";
 
 bool ReadFile(const std::string& path, Bytes& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -64,8 +64,11 @@ int Picture(bool scene, const std::string& fontPath, const std::string& widthTex
   }
   const int width = widthText == "9" ? 9 : 8;
   if (scale < 1 || scale > 8) scale = 2;
-  const Bytes picture = scene ? orvex::fontgen::RenderScene(font, height, width, scale)
-                              : orvex::fontgen::RenderGrid(font, height, width, scale);
+  const auto image = scene ? orvex::fontgen::RenderScene(font, height, width, scale)
+                           : orvex::fontgen::RenderGrid(font, height, width, scale);
+  const bool png = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
+  const Bytes picture =
+      png ? orvex::fontgen::EncodePng(image) : orvex::fontgen::EncodePnm(image);
   if (!WriteFile(out, picture)) {
     std::fprintf(stderr, "orvex-fontgen: cannot write %s\n", out.c_str());
     return 1;

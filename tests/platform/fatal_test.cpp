@@ -1,0 +1,65 @@
+#include "platform/fatal.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/resource.h"
+#include "platform/screen.h"
+#include "platform_fixture.h"
+
+namespace orvex {
+namespace {
+
+using ::testing::ExitedWithCode;
+using testing::PlatformTest;
+
+class FatalTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PlatformTest::SetUp();
+  }
+};
+
+TEST_F(FatalTest, NumberedReport) {
+  EXPECT_EXIT(FatalError(4, "tobject", 207), ExitedWithCode(1),
+              "^\n\nAbnormal program termination \\(4\\) :\ntobject \\(207\\)\n\n$");
+  EXPECT_EXIT(FatalError(0, "tapplica", 12), ExitedWithCode(1),
+              "^\n\nAbnormal program termination :\ntapplica \\(12\\)\n\n$");
+}
+
+TEST_F(FatalTest, ReportInTheCurrentLanguage) {
+  ASSERT_TRUE(SetLanguage(kGreek));
+  EXPECT_EXIT(FatalError(31, "ttextzn", 5), ExitedWithCode(1),
+              "^\n\nΤΟ ΠΡΟΓΡΑΜΜΑ ΤΕΡΜΑΤΙΣΕ ΜΕ ΠΡΟΒΛΗΜΑ \\(31\\) :\nttextzn \\(5\\)\n\n$");
+  EXPECT_EXIT(FatalMessage(DataFileMessage()), ExitedWithCode(1),
+              "ΤΟ ΑΡΧΕΙΟ ΔΕΔΟΜΕΝΩΝ ΔΕΝ ΕΙΝΑΙ ΕΓΚΥΡΟ Η ΔΕΝ ΥΠΑΡΧΕΙ !!!\n\n$");
+}
+
+TEST_F(FatalTest, MessageReport) {
+  EXPECT_EXIT(FatalMessage("Out of memory \x82"), ExitedWithCode(1), "^\n\nOut of memory é\n\n$");
+}
+
+// The child checks the screen was given back before it reports, and that the tune sounded.
+void StopThenReport() {
+  ScreenStart();
+  FillCells(1, 1, 80, 25, 0x1F, 'x');
+  std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+  host::TheMachine().headless()->SetPumpHook([] {
+    host::VideoAdapter& video = host::TheMachine().video();
+    if (host::TheMachine().speaker().sounding()) {
+      std::fprintf(stderr, "sounding with %s screen\n",
+                   !ScreenActive() && video.Cell(0, 0) == 0x0720 && video.blink() ? "the normal"
+                                                                                  : "a wrong");
+    }
+  });
+  FatalError(1, "tobject", 3);
+}
+
+TEST_F(FatalTest, GivesTheScreenBackSoundsAndSkipsExitHandlers) {
+  EXPECT_EXIT(StopThenReport(), ExitedWithCode(1),
+              "^\n\nAbnormal program termination \\(1\\) :\ntobject \\(3\\)\n\n"
+              "sounding with the normal screen\nsounding with the normal screen\n$");
+}
+
+}  // namespace
+}  // namespace orvex

@@ -33,10 +33,10 @@ bool Compilation::AddTopic(std::string name, std::string title) {
   }
   Topic t;
   t.source_index = static_cast<int>(topics.size());
-  by_name[LowerAscii(name)] = t.source_index;
   t.name = std::move(name);
   t.title = std::move(title);
   topics.push_back(std::move(t));
+  IndexName(static_cast<int>(topics.size()) - 1);
   return true;
 }
 

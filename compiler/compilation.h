@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "compiler/console.h"
@@ -63,10 +62,9 @@ struct Compilation {
   explicit Compilation(Console& c) : console(c) {}
 
   Console& console;
-  std::vector<Topic> topics;                     // in source order
-  std::vector<int> order;                        // source indices in name order, once numbered
-  std::unordered_map<std::string, int> by_name;  // lower-case name -> topic added last
-  std::vector<KeyWord> keywords;                 // in list order, once sorted
+  std::vector<Topic> topics;      // in source order
+  std::vector<int> order;         // source indices in name order, once numbered
+  std::vector<KeyWord> keywords;  // in list order, once sorted
   std::size_t longest_keyword = 0;
   std::vector<SuspiciousLine> suspicious;
 
@@ -95,6 +93,11 @@ struct Compilation {
   void CheckWindowSize(int width);
 
  private:
+  // Names ignoring case -> the topic added last: open addressing over source indices.
+  void IndexName(int source_index);
+  std::vector<int> name_slots_;
+  std::size_t names_indexed_ = 0;
+
   bool AddTopic(std::string name, std::string title);
   void AddKeyWord(std::string_view text, int topic);
   bool Number();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "compiler/compilation.h"
@@ -150,9 +151,63 @@ bool DosLineReader::Next(std::string& piece) {
   return true;
 }
 
+namespace {
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::uint64_t NameHash(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  return h;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Compilation::IndexName(int source_index) {
+  if ((names_indexed_ + 1) * 2 > name_slots_.size()) {
+    std::vector<int> old;
+    old.swap(name_slots_);
+    name_slots_.assign(std::max<std::size_t>(64, old.size() * 2), -1);
+    names_indexed_ = 0;
+    for (int index : old) {
+      if (index >= 0) IndexName(index);
+    }
+  }
+  const std::size_t mask = name_slots_.size() - 1;
+  const std::string& name = topics[source_index].name;
+  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+    int& slot = name_slots_[i];
+    if (slot < 0) {
+      slot = source_index;
+      ++names_indexed_;
+      return;
+    }
+    // A later topic of the same name takes the place of the earlier one.
+    if (SameName(topics[slot].name, name)) {
+      if (slot < source_index) slot = source_index;
+      return;
+    }
+  }
+}
+
 Topic* Compilation::Find(std::string_view name) {
-  const auto it = by_name.find(LowerAscii(name));
-  return it == by_name.end() ? nullptr : &topics[it->second];
+  if (name_slots_.empty()) return nullptr;
+  const std::size_t mask = name_slots_.size() - 1;
+  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+    const int slot = name_slots_[i];
+    if (slot < 0) return nullptr;
+    if (SameName(topics[slot].name, name)) return &topics[slot];
+  }
 }
 
 }  // namespace orvex::compiler

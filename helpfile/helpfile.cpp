@@ -1,6 +1,7 @@
 #include "helpfile/helpfile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace orvex::helpfile {
@@ -66,38 +67,40 @@ Error LoadTree(std::string_view file, DecodeTree& tree) {
     stack.push_back(t.child1[node - 256]);
   }
   t.text_start = kHeaderSize + 4 * internal;
+  constexpr int k = DecodeTree::kFastBits;
+  t.fast.resize(1u << k);
+  for (std::uint32_t pattern = 0; pattern < (1u << k); ++pattern) {
+    int node = root;
+    int length = 0;
+    while (node >= 256 && length < k) {
+      const bool one = (pattern >> (k - 1 - length)) & 1;
+      node = one ? t.child1[node - 256] : t.child0[node - 256];
+      ++length;
+    }
+    t.fast[pattern] = static_cast<std::uint32_t>(node) | (static_cast<std::uint32_t>(length) << 16);
+  }
   tree = std::move(t);
   return Error::kNone;
 }
 
 BitReader::BitReader(const DecodeTree& tree, std::string_view file)
-    : tree_(tree), file_(file), next_byte_(tree.text_start) {}
+    : tree_(tree), file_(file), bit_(static_cast<std::uint64_t>(tree.text_start) * 8) {}
 
 bool BitReader::Seek(std::int64_t offset, int bit_count) {
   if (offset < 0 || bit_count < 0 || bit_count > 8) return false;
   const auto at = static_cast<std::uint64_t>(offset);
-  if (bit_count == 8) {
-    if (at > file_.size()) return false;
-    next_byte_ = at;
-    bits_used_ = 8;
-    return true;
-  }
-  if (at >= file_.size()) return false;
-  current_ = (static_cast<unsigned char>(file_[at]) << bit_count) & 0xFF;
-  next_byte_ = at + 1;
-  bits_used_ = bit_count;
+  // With 0 to 7 bits used the byte is read at once, so it must exist.
+  if (bit_count == 8 ? at > file_.size() : at >= file_.size()) return false;
+  bit_ = at * 8 + (bit_count == 8 ? 0 : static_cast<std::uint64_t>(bit_count));
+  loaded_ = bit_count == 0;
   return true;
 }
 
 bool BitReader::NextBit(int& bit) {
-  if (bits_used_ >= 8) {
-    if (next_byte_ >= file_.size()) return false;
-    current_ = static_cast<unsigned char>(file_[next_byte_++]);
-    bits_used_ = 0;
-  }
-  bit = (current_ >> 7) & 1;
-  current_ = (current_ << 1) & 0xFF;
-  ++bits_used_;
+  if (bit_ >= static_cast<std::uint64_t>(file_.size()) * 8) return false;
+  bit = (static_cast<unsigned char>(file_[bit_ >> 3]) >> (7 - (bit_ & 7))) & 1;
+  ++bit_;
+  loaded_ = false;
   return true;
 }
 
@@ -114,39 +117,70 @@ bool BitReader::DecodeByte(std::uint8_t& byte) {
 
 bool BitReader::DecodeLine(std::string& line) {
   line.clear();
-  if (tree_.root < 256) return false;
   const int root = tree_.root;
+  if (root < 256) return false;
   const std::uint16_t* child0 = tree_.child0.data();
   const std::uint16_t* child1 = tree_.child1.data();
-  const std::size_t size = file_.size();
   const unsigned char* data = reinterpret_cast<const unsigned char*>(file_.data());
+  const std::uint64_t size = file_.size();
+  const std::uint64_t total_bits = size * 8;
+  const std::uint32_t* fast = tree_.fast.empty() ? nullptr : tree_.fast.data();
+  constexpr int k = DecodeTree::kFastBits;
+  std::uint64_t bit = bit_;
+  const std::uint64_t start = bit;
+  auto finish = [&](bool complete) {
+    if (bit != start) loaded_ = false;
+    bit_ = bit;
+    return complete;
+  };
+  // node is the root exactly at the start of a code: the root is no node's child.
+  int node = root;
   for (;;) {
-    int node = root;
-    // Whole bytes are taken at once while they last; bits_used_ < 8 means current_ still
-    // holds 8 - bits_used_ bits.
-    while (node >= 256) {
-      if (bits_used_ >= 8) {
-        if (next_byte_ >= size) return false;
-        current_ = data[next_byte_++];
-        bits_used_ = 0;
+    if (fast && node == root && (bit >> 3) + 8 <= size) {
+      // Eight bytes ahead are there: codes are taken from one 64-bit word, the first
+      // kFastBits bits of each through the table.
+      std::uint64_t word = 0;
+      std::memcpy(&word, data + (bit >> 3), 8);
+      word = __builtin_bswap64(word) << (bit & 7);
+      int avail = 64 - static_cast<int>(bit & 7);
+      while (avail >= k) {
+        const std::uint32_t e = fast[word >> (64 - k)];
+        const int length = static_cast<int>((e >> 16) & 0xFF);
+        node = static_cast<int>(e & 0xFFFF);
+        word <<= length;
+        avail -= length;
+        bit += static_cast<std::uint64_t>(length);
+        while (node >= 256 && avail > 0) {
+          node = (word >> 63) ? child1[node - 256] : child0[node - 256];
+          word <<= 1;
+          --avail;
+          ++bit;
+        }
+        if (node >= 256) break;
+        line.push_back(static_cast<char>(node));
+        if (node == '\n') return finish(true);
+        node = root;
       }
-      const int bit = (current_ >> 7) & 1;
-      current_ = (current_ << 1) & 0xFF;
-      ++bits_used_;
-      node = bit ? child1[node - 256] : child0[node - 256];
+      continue;
+    }
+    while (node >= 256) {
+      if (bit >= total_bits) return finish(false);
+      const int b = (data[bit >> 3] >> (7 - (bit & 7))) & 1;
+      ++bit;
+      node = b ? child1[node - 256] : child0[node - 256];
     }
     line.push_back(static_cast<char>(node));
-    if (node == '\n') return true;
+    if (node == '\n') return finish(true);
+    node = root;
   }
 }
 
 Position BitReader::GetPosition() const {
   Position p;
-  if (bits_used_ < 8) {
-    p.offset = static_cast<std::int32_t>(next_byte_ - 1);
-    p.bit_count = static_cast<std::int16_t>(bits_used_);
+  p.offset = static_cast<std::int32_t>(bit_ >> 3);
+  if ((bit_ & 7) != 0 || loaded_) {
+    p.bit_count = static_cast<std::int16_t>(bit_ & 7);
   } else {
-    p.offset = static_cast<std::int32_t>(next_byte_);
     p.bit_count = 8;
   }
   return p;

@@ -31,6 +31,10 @@ struct DecodeTree {
   std::vector<std::uint16_t> child1;
   // Byte offset of the first coded bit, right behind the internal nodes.
   std::size_t text_start = kHeaderSize;
+  // What the next kFastBits bits lead to from the root: a byte and its code length, or the
+  // node reached. Filled by LoadTree.
+  static constexpr int kFastBits = 10;
+  std::vector<std::uint32_t> fast;
 };
 
 // Reads the tree from a whole file image (magic included). The magic itself is checked by
@@ -72,9 +76,8 @@ class BitReader {
   bool NextBit(int& bit);
   const DecodeTree& tree_;
   std::string_view file_;
-  std::size_t next_byte_ = 0;  // offset of the next unread byte
-  unsigned current_ = 0;       // current byte, next bit in position 7
-  int bits_used_ = 8;
+  std::uint64_t bit_ = 0;  // the next bit, counted from the start of the file
+  bool loaded_ = false;    // a seek read the byte of bit_ before any bit was taken
 };
 
 // Serialises the topic index (count, entries, offset X) to be appended at offset x.

@@ -82,7 +82,7 @@ TEST_F(RealContainer, EveryEntryLoadsWithItsRequiredSize) {
     }
   }
   EXPECT_EQ(directory->size(), present);
-  if (present < 29) std::cerr << "note: " << present << " of 29 entries have their sources\n";
+  EXPECT_EQ(present, 29u);
 }
 
 // Every library number in every language, with the texts the viewer shows.

@@ -23,9 +23,9 @@ constexpr std::pair<char32_t, char32_t> kAliases[] = {
     {U'\u00A0', U' '},       // no-break space
 };
 
-constexpr char32_t kGreekCapitals[kGreekCount] = {
-    U'Α', U'Β', U'Γ', U'Δ', U'Ε', U'Ζ', U'Η', U'Θ', U'Ι', U'Κ', U'Λ', U'Μ',
-    U'Ν', U'Ξ', U'Ο', U'Π', U'Ρ', U'Σ', U'Τ', U'Υ', U'Φ', U'Χ', U'Ψ', U'Ω'};
+constexpr char32_t kGreekCapitals[kGreekCount] = {U'Α', U'Β', U'Γ', U'Δ', U'Ε', U'Ζ', U'Η', U'Θ',
+                                                  U'Ι', U'Κ', U'Λ', U'Μ', U'Ν', U'Ξ', U'Ο', U'Π',
+                                                  U'Ρ', U'Σ', U'Τ', U'Υ', U'Φ', U'Χ', U'Ψ', U'Ω'};
 
 const std::vector<PsfFont>* SourcesFor(const SourceFonts& sources, int height) {
   if (height == 14) return &sources.tall14;
@@ -41,8 +41,7 @@ const std::vector<std::uint8_t>* FindGlyph(const std::vector<PsfFont>& fonts, ch
   return nullptr;
 }
 
-const std::vector<std::uint8_t>* FindWithAliases(const std::vector<PsfFont>& fonts,
-                                                 char32_t ch) {
+const std::vector<std::uint8_t>* FindWithAliases(const std::vector<PsfFont>& fonts, char32_t ch) {
   if (auto* glyph = FindGlyph(fonts, ch)) return glyph;
   for (auto [from, to] : kAliases) {
     if (from == ch) return FindGlyph(fonts, to);
@@ -195,7 +194,8 @@ Bytes Silhouette(const Bytes& mask) {
         last = d;
       }
     }
-    for (int d = first; first >= 0 && d <= last; ++d) out[r] |= static_cast<std::uint8_t>(0x80u >> d);
+    for (int d = first; first >= 0 && d <= last; ++d)
+      out[r] |= static_cast<std::uint8_t>(0x80u >> d);
   }
   return out;
 }
@@ -207,11 +207,11 @@ void AppendShape(Bytes& file, int hotColumn, int hotRow, const Bytes& set, const
   file.insert(file.end(), clear.begin(), clear.end());
 }
 
-const std::vector<std::string_view> kArrowTall = {
-    "........", ".#......", ".##.....", ".###....", ".####...", ".#####..",
-    ".######.", ".####...", ".#.##...", "....##..", "....##..", ".....##."};
-const std::vector<std::string_view> kArrowShort = {
-    "........", ".#......", ".##.....", ".###....", ".####...", ".#####..", ".##....."};
+const std::vector<std::string_view> kArrowTall = {"........", ".#......", ".##.....", ".###....",
+                                                  ".####...", ".#####..", ".######.", ".####...",
+                                                  ".#.##...", "....##..", "....##..", ".....##."};
+const std::vector<std::string_view> kArrowShort = {"........", ".#......", ".##.....", ".###....",
+                                                   ".####...", ".#####..", ".##....."};
 
 const std::vector<std::string_view> kHourglass16 = {
     "#######.", ".#...#..", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#....", "...#....",
@@ -219,15 +219,14 @@ const std::vector<std::string_view> kHourglass16 = {
 const std::vector<std::string_view> kHourglass14 = {
     "#######.", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#....", "...#....",
     "...#....", "..#.#...", "..###...", ".#####..", ".#####..", "#######."};
-const std::vector<std::string_view> kHourglass8 = {
-    "#######.", ".#...#..", "..#.#...", "...#....", "..###...", ".#####..", "#######."};
+const std::vector<std::string_view> kHourglass8 = {"#######.", ".#...#..", "..#.#...", "...#....",
+                                                   "..###...", ".#####..", "#######."};
 
 // The standard 16-colour text palette.
 constexpr std::uint8_t kPalette[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
 
 // Whether dot d (0-8) of a scan line shows, with the adapter's ninth-column rule.
 bool DotOn(std::uint8_t row, int code, int dot) {
@@ -245,7 +244,8 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 }
 
 void PutBig32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void PngChunk(Bytes& out, const char* type, const Bytes& data) {
@@ -299,7 +299,7 @@ Bytes DeriveEightLines(const Bytes& glyph14, int code) {
     // Text: accents and cap tops (rows 0-2), ascenders (3-4), x-height band (5-11),
     // descenders (12-13), merged so that no stroke disappears. The x-height band keeps its
     // top, its second row and its base, where letters differ most.
-    static constexpr int kGroups[8][3] = {{0, 1, 2}, {3, 4, -1}, {5, -1, -1}, {6, -1, -1},
+    static constexpr int kGroups[8][3] = {{0, 1, 2},  {3, 4, -1},  {5, -1, -1},  {6, -1, -1},
                                           {7, 8, -1}, {9, 10, -1}, {11, -1, -1}, {12, 13, -1}};
     for (int r = 0; r < 8; ++r) {
       for (int src : kGroups[r]) {

@@ -18,8 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 // of each height holds the whole code page 437 repertoire but four letters, which the
 // second supplies.
 inline constexpr const char* kSourceFiles[] = {
-    "FullGreek-Terminus14.psf.gz", "Uni2-Terminus14.psf.gz",
-    "FullGreek-Terminus16.psf.gz", "Uni2-Terminus16.psf.gz"};
+    "FullGreek-Terminus14.psf.gz", "Uni2-Terminus14.psf.gz", "FullGreek-Terminus16.psf.gz",
+    "Uni2-Terminus16.psf.gz"};
 
 // Glyphs that must meet the right edge of a 9-dot cell: moved one dot right there.
 inline constexpr std::array<std::uint8_t, 10> kNineDotCodes = {0x11, 0xC1, 0xC2, 0xC7, 0xC9,

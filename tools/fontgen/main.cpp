@@ -28,7 +28,8 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -67,8 +68,7 @@ int Picture(bool scene, const std::string& fontPath, const std::string& widthTex
   const auto image = scene ? orvex::fontgen::RenderScene(font, height, width, scale)
                            : orvex::fontgen::RenderGrid(font, height, width, scale);
   const bool png = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
-  const Bytes picture =
-      png ? orvex::fontgen::EncodePng(image) : orvex::fontgen::EncodePnm(image);
+  const Bytes picture = png ? orvex::fontgen::EncodePng(image) : orvex::fontgen::EncodePnm(image);
   if (!WriteFile(out, picture)) {
     std::fprintf(stderr, "orvex-fontgen: cannot write %s\n", out.c_str());
     return 1;

@@ -10,9 +10,9 @@
 namespace orvex::fontgen {
 
 struct PsfFont {
-  int height = 0;                                  // scan lines per glyph, 8 dots wide
-  std::vector<std::vector<std::uint8_t>> glyphs;   // one byte per scan line, MSB leftmost
-  std::map<char32_t, int> unicode;                 // character -> glyph (first mapping wins)
+  int height = 0;                                 // scan lines per glyph, 8 dots wide
+  std::vector<std::vector<std::uint8_t>> glyphs;  // one byte per scan line, MSB leftmost
+  std::map<char32_t, int> unicode;                // character -> glyph (first mapping wins)
 };
 
 // Parses the bytes of an uncompressed font file. Damaged or unsupported input gives

@@ -1,0 +1,121 @@
+// orvex-keys: shows how the program sees this terminal. A chart of the 256 characters on the
+// 16 background colours, then one line per key event and per mouse button change, newest at
+// the bottom, until Escape is pressed twice in a row.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/screen.h"
+
+namespace {
+
+using orvex::ScreenColumns;
+using orvex::ScreenRows;
+
+constexpr std::uint8_t kTitleAttribute = 0x1F;  // white on blue
+constexpr std::uint8_t kTextAttribute = 0x07;   // light grey on black
+constexpr std::uint8_t kLogAttribute = 0x0E;    // yellow on black
+constexpr int kChartWidth = 4 + 16 * 2;         // row label, then character and blank
+constexpr int kChartTop = 3;                    // title, column header, then 16 rows
+
+std::deque<std::string> logLines;
+
+void PutText(int column, int row, const std::string& text, std::uint8_t attribute) {
+  std::vector<std::uint16_t> cells;
+  for (char ch : text) {
+    cells.push_back(static_cast<std::uint16_t>(attribute << 8 | static_cast<std::uint8_t>(ch)));
+  }
+  if (!cells.empty()) {
+    orvex::PutCells(column, row, cells.data(), 0, 0, static_cast<int>(cells.size()), 1,
+                    static_cast<int>(cells.size()));
+  }
+}
+
+// The log sits right of the chart on a wide screen, below it otherwise.
+struct LogArea {
+  int left, top, right, bottom;
+};
+
+LogArea Area() {
+  if (ScreenColumns() >= kChartWidth + 24) {
+    return {kChartWidth + 4, 2, ScreenColumns(), ScreenRows()};
+  }
+  return {1, kChartTop + 17, ScreenColumns(), ScreenRows()};
+}
+
+void DrawLog() {
+  LogArea area = Area();
+  if (area.bottom < area.top || area.right < area.left) return;
+  orvex::FillCells(area.left, area.top, area.right, area.bottom, kTextAttribute, ' ');
+  int lines = area.bottom - area.top + 1;
+  while (static_cast<int>(logLines.size()) > lines) logLines.pop_front();
+  int row = area.bottom - static_cast<int>(logLines.size()) + 1;
+  for (const std::string& line : logLines) {
+    PutText(area.left, row++, line.substr(0, area.right - area.left + 1), kLogAttribute);
+  }
+}
+
+void DrawAll() {
+  orvex::ClearScreen(kTextAttribute, ' ');
+  std::string title = " orvex-keys: press keys, click the mouse; Escape twice ends ";
+  orvex::FillCells(1, 1, ScreenColumns(), 1, kTitleAttribute, ' ');
+  PutText(1, 1, title, kTitleAttribute);
+  std::string header = "    ";
+  for (int low = 0; low < 16; ++low) header += "0123456789ABCDEF"[low] + std::string(" ");
+  PutText(1, kChartTop - 1, header, kTextAttribute);
+  for (int background = 0; background < 16; ++background) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%Xxh ", background);
+    PutText(1, kChartTop + background, label, kTextAttribute);
+    std::uint8_t attribute = static_cast<std::uint8_t>(background << 4 | (15 - background));
+    std::string row;
+    for (int low = 0; low < 16; ++low) {
+      row += static_cast<char>(background * 16 + low);
+      row += ' ';
+    }
+    PutText(5, kChartTop + background, row, attribute);
+  }
+  DrawLog();
+}
+
+void AddLine(const std::string& line) {
+  logLines.push_back(line);
+  DrawLog();
+}
+
+}  // namespace
+
+int main() {
+  orvex::SetPointerMode(orvex::PointerDriver);  // needs no data files
+  orvex::SetScreenCallbacks({nullptr, &DrawAll});
+  orvex::ScreenStart();
+  DrawAll();
+
+  int lastButton = 0;
+  int escapes = 0;
+  while (escapes < 2) {
+    int column, row, button;
+    orvex::ReadMouse(column, row, button);
+    if (button != lastButton) {
+      lastButton = button;
+      char line[64];
+      std::snprintf(line, sizeof line, "mouse %d,%d button %d", column, row, button);
+      AddLine(line);
+    }
+    if (orvex::KeyWaiting()) {
+      orvex::KeyEvent event;
+      orvex::ReadKey(event);
+      char line[64];
+      std::snprintf(line, sizeof line, "key %04Xh char %02Xh", static_cast<unsigned>(event.code),
+                    event.character);
+      AddLine(line);
+      escapes = event.code == 27 ? escapes + 1 : 0;
+    }
+  }
+  orvex::ScreenStop();
+  return 0;
+}

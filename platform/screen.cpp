@@ -135,11 +135,16 @@ void StopSteps() {
 
 void RegisterHostHooks() {
   host::ScreenHooks hooks;
+  // Only a screen the program owns is restarted or suspended: after ScreenStop a resize or
+  // Ctrl+Z must not take the display again.
   hooks.restart = [] {
+    if (!screen.active) return;
     ScreenStart();
     RedrawScreen();
   };
-  hooks.suspend = [] { ScreenSuspend(); };
+  hooks.suspend = [] {
+    if (screen.active) ScreenSuspend();
+  };
   hooks.resume = [] { ScreenResume(); };
   host::TheMachine().SetScreenHooks(std::move(hooks));
 }

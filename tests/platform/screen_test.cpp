@@ -186,6 +186,13 @@ TEST_F(ScreenTest, SuspendAndResumeRepaintAndRestoreTheCursor) {
   EXPECT_EQ(ScreenActive(), 1);
   EXPECT_EQ(redrawScreen, 2);
 
+  // Ctrl+Z and the continuation go through the same suspension.
+  host::TheMachine().hooks().suspend();
+  EXPECT_EQ(ScreenActive(), 0);
+  host::TheMachine().hooks().resume();
+  EXPECT_EQ(ScreenActive(), 1);
+  EXPECT_EQ(redrawScreen, 3);
+
   // The font mode change redraws every window (frames depend on it).
   redrawAll = 0;
   SetFontMode(0);
@@ -195,6 +202,10 @@ TEST_F(ScreenTest, SuspendAndResumeRepaintAndRestoreTheCursor) {
 TEST_F(ScreenTest, StopGivesTheScreenBack) {
   FillCells(1, 1, 80, 25, 0x1F, 'x');
   ScreenStop();
+  // A resize or Ctrl+Z after the end must not take the screen again.
+  host::TheMachine().hooks().restart();
+  host::TheMachine().hooks().suspend();
+  host::TheMachine().hooks().resume();
   EXPECT_EQ(ScreenActive(), 0);
   EXPECT_EQ(cell(1, 1), 0x0720);
   EXPECT_EQ(cell(80, 25), 0x0720);

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,18 +46,29 @@ class QuietConsole : public orvex::compiler::Console {
   std::string text_;
 };
 
+struct Times {
+  double real = 0;
+  double cpu = 0;  // user and system time of the work itself
+};
+
 struct Prepared {
   fs::path dir;
   std::vector<std::string> files;  // main file first
   std::size_t bytes = 0;
   int topics = 0;
   std::size_t keywords = 0;
-  double gzipSeconds = 0;  // best of a few runs, for the ratio shown on the compile line
+  Times gzip;  // best of a few runs, for the ratios shown on the compile line
 };
 
 std::vector<fs::path> g_dirs;
 
-double RunGzip(const Prepared& p) {
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+Times RunGzip(const Prepared& p) {
   std::vector<std::string> args = {"gzip", "-1", "-c"};
   for (const auto& f : p.files) args.push_back((p.dir / f).string());
   std::vector<char*> argv;
@@ -70,10 +83,17 @@ double RunGzip(const Prepared& p) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start gzip");
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error("gzip failed");
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  Times t;
+  t.real = std::chrono::duration<double>(Clock::now() - start).count();
+  auto seconds = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+  };
+  t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return t;
 }
 
 const Prepared& Prepare(const std::string& size) {
@@ -98,8 +118,12 @@ const Prepared& Prepare(const std::string& size) {
     p.topics = source.topics;
     p.keywords = source.keywords;
   }
-  p.gzipSeconds = RunGzip(p);
-  for (int i = 0; i < 2; ++i) p.gzipSeconds = std::min(p.gzipSeconds, RunGzip(p));
+  p.gzip = RunGzip(p);
+  for (int i = 0; i < 2; ++i) {
+    Times t = RunGzip(p);
+    p.gzip.real = std::min(p.gzip.real, t.real);
+    p.gzip.cpu = std::min(p.gzip.cpu, t.cpu);
+  }
   return cache.emplace(size, std::move(p)).first->second;
 }
 
@@ -118,12 +142,14 @@ void BM_Compile(benchmark::State& state, const std::string& size) {
   // Include names are relative to the current directory.
   fs::current_path(p.dir);
   const std::vector<std::string> args = {p.files[0], "bench.hlp"};
-  double seconds = 0;
+  Times spent;
   for (auto _ : state) {
     QuietConsole console;
     auto start = Clock::now();
+    double cpuStart = ProcessCpuSeconds();
     int rc = orvex::compiler::RunCompiler(args, console);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    spent.cpu += ProcessCpuSeconds() - cpuStart;
+    spent.real += std::chrono::duration<double>(Clock::now() - start).count();
     if (rc != 0 || console.text().find("Not Ok") != std::string::npos) {
       fs::current_path(previous);
       std::string report = console.text();
@@ -134,22 +160,28 @@ void BM_Compile(benchmark::State& state, const std::string& size) {
   }
   fs::current_path(previous);
   SetRates(state, p);
-  if (state.iterations() > 0 && p.gzipSeconds > 0) {
-    state.counters["x_gzip1"] = seconds / static_cast<double>(state.iterations()) / p.gzipSeconds;
-  }
+  // Elapsed time and CPU time against gzip's best run; the CPU ratio holds up better on a
+  // busy machine.
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0 && p.gzip.real > 0) state.counters["x_gzip1"] = spent.real / n / p.gzip.real;
+  if (n > 0 && p.gzip.cpu > 0) state.counters["x_gzip1_cpu"] = spent.cpu / n / p.gzip.cpu;
 }
 
 void BM_Gzip1(benchmark::State& state, const std::string& size) {
   const Prepared& p = Prepare(size);
+  double cpu = 0;
   for (auto _ : state) {
     try {
-      RunGzip(p);
+      cpu += RunGzip(p).cpu;
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
     }
   }
   SetRates(state, p);
+  if (state.iterations() > 0) {
+    state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+  }
 }
 
 }  // namespace

@@ -358,7 +358,8 @@ GeneratedSource Generate(const SourceShape& shape, std::string_view mainName) {
   }
   Rng rng(shape.seed);
   std::vector<Topic> topics(static_cast<std::size_t>(shape.topics));
-  topics[0] = {"Contents", "Contents of the generated help"};
+  // Blanks before a title stay in front of it where a reference without key word shows it.
+  topics[0] = {"Contents", "   Contents of the generated help"};
   for (int i = 1; i < shape.topics; ++i) {
     // The number keeps names unique; the words make the name order differ from the source
     // order, as in a real help.
@@ -386,7 +387,7 @@ GeneratedSource Generate(const SourceShape& shape, std::string_view mainName) {
     w.Line("; Seed " + std::to_string(shape.seed) + ", " + std::to_string(shape.topics) +
            " topics.");
     const Topic& c = topics[0];
-    w.Line("<" + c.name + ">   " + c.title + "  ");
+    w.Line("<" + c.name + ">" + c.title + "  ");
     if (shape.topics > 1 || anyKeywords) w.Line("[>>]<>");
     if (anyKeywords) {
       w.Line("[kw]contents");

@@ -75,7 +75,4 @@ class Headless : public FrontEnd {
   std::function<void()> hook_;
 };
 
-// The US key (scan code) of a plain character, 0 when none.
-std::uint8_t ScanOfCharacter(std::uint8_t character);
-
 }  // namespace orvex::host

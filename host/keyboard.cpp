@@ -9,6 +9,124 @@ namespace {
 constexpr int kIdleWaitMs = 8;
 }  // namespace
 
+std::uint8_t ScanOfCharacter(std::uint8_t c) {
+  // US layout, unshifted and shifted characters of each key.
+  static constexpr const char* kRows[] = {
+      "\x02"
+      "1!",
+      "\x03"
+      "2@",
+      "\x04"
+      "3#",
+      "\x05"
+      "4$",
+      "\x06"
+      "5%",
+      "\x07"
+      "6^",
+      "\x08"
+      "7&",
+      "\x09"
+      "8*",
+      "\x0A"
+      "9(",
+      "\x0B"
+      "0)",
+      "\x0C"
+      "-_",
+      "\x0D"
+      "=+",
+      "\x10"
+      "qQ",
+      "\x11"
+      "wW",
+      "\x12"
+      "eE",
+      "\x13"
+      "rR",
+      "\x14"
+      "tT",
+      "\x15"
+      "yY",
+      "\x16"
+      "uU",
+      "\x17"
+      "iI",
+      "\x18"
+      "oO",
+      "\x19"
+      "pP",
+      "\x1A"
+      "[{",
+      "\x1B"
+      "]}",
+      "\x1E"
+      "aA",
+      "\x1F"
+      "sS",
+      "\x20"
+      "dD",
+      "\x21"
+      "fF",
+      "\x22"
+      "gG",
+      "\x23"
+      "hH",
+      "\x24"
+      "jJ",
+      "\x25"
+      "kK",
+      "\x26"
+      "lL",
+      "\x27"
+      ";:",
+      "\x28"
+      "'\"",
+      "\x29"
+      "`~",
+      "\x2B"
+      "\\|",
+      "\x2C"
+      "zZ",
+      "\x2D"
+      "xX",
+      "\x2E"
+      "cC",
+      "\x2F"
+      "vV",
+      "\x30"
+      "bB",
+      "\x31"
+      "nN",
+      "\x32"
+      "mM",
+      "\x33"
+      ",<",
+      "\x34"
+      ".>",
+      "\x35"
+      "/?",
+      "\x39"
+      "  "};
+  for (const char* row : kRows) {
+    if (row[1] == static_cast<char>(c) || row[2] == static_cast<char>(c)) {
+      return static_cast<std::uint8_t>(row[0]);
+    }
+  }
+  switch (c) {
+    case 0x08:
+      return 0x0E;
+    case 0x09:
+      return 0x0F;
+    case 0x0D:
+      return 0x1C;
+    case 0x1B:
+      return 0x01;
+    default:
+      return 0;
+  }
+}
+
 void Keyboard::PowerOn() {
   queue_.clear();
   shift_flags_ = 0;

@@ -26,6 +26,9 @@ struct Keystroke {
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
+// The scan code of the US key that types a plain character (either case), 0 when none.
+std::uint8_t ScanOfCharacter(std::uint8_t character);
+
 class Keyboard {
  public:
   // Keystrokes beyond this many waiting ones are dropped (a runaway paste must not grow

@@ -1,10 +1,307 @@
 #include "host/terminal.h"
 
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/clock.h"
+#include "host/machine.h"
+#include "host/terminal_input.h"
+#include "host/terminal_output.h"
+
 namespace orvex::host {
 
+namespace {
+
+constexpr const char* kRestore = kTerminalRestore;
+constexpr const char* kTakeOver = kTerminalTakeOver;
+// A key counts as held this long after its last input (terminals report no releases;
+// key repeat comes faster than this).
+constexpr int kKeyHoldMs = 60;
+
+volatile std::sig_atomic_t g_acquired = 0;
+volatile std::sig_atomic_t g_winch = 0;
+volatile std::sig_atomic_t g_tstp = 0;
+volatile std::sig_atomic_t g_cont = 0;
+int g_in_fd = STDIN_FILENO;
+int g_out_fd = STDOUT_FILENO;
+struct termios g_saved;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction g_previous[64];
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd p = {fd, POLLOUT, 0};
+        poll(&p, 1, 100);
+        continue;
+      }
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe.
+void RestoreTerminal() {
+  if (!g_acquired) return;
+  g_acquired = 0;
+  WriteAll(g_out_fd, kRestore, std::strlen(kRestore));
+  tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
+}
+
+void OnFatalSignal(int sig) {
+  RestoreTerminal();
+  // Then the action the signal had before (the default, or a crash reporter's).
+  struct sigaction previous = g_previous[sig];
+  if (previous.sa_handler == SIG_IGN) previous.sa_handler = SIG_DFL;
+  sigaction(sig, &previous, nullptr);
+  raise(sig);
+}
+
+void OnWinch(int) {
+  g_winch = 1;
+}
+void OnTstp(int) {
+  g_tstp = 1;
+}
+void OnCont(int) {
+  g_cont = 1;
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, previous);
+}
+
+void InstallHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : kFatalSignals) Install(sig, OnFatalSignal, &g_previous[sig]);
+  Install(SIGWINCH, OnWinch, nullptr);
+  Install(SIGCONT, OnCont, nullptr);
+  std::atexit(RestoreTerminal);
+}
+
+// Ctrl+Z from outside (SIGTSTP) is ours only while we hold the terminal.
+struct sigaction g_previous_tstp;
+void CatchStops(bool catch_them) {
+  if (catch_them) {
+    Install(SIGTSTP, OnTstp, &g_previous_tstp);
+  } else {
+    sigaction(SIGTSTP, &g_previous_tstp, nullptr);
+  }
+}
+
+class Terminal : public FrontEnd {
+ public:
+  explicit Terminal(Machine& machine) : machine_(machine) {
+    renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM")));
+    tone_ = ioctl(g_out_fd, KIOCSOUND, 0) == 0;
+    ReadSize();
+    machine_.video().set_vga_present(false);
+  }
+  ~Terminal() override { Release(); }
+
+  void Pump(int wait_ms) override {
+    bool idle = machine_.keyboard().waiting_count() == 0 && !machine_.mouse().input_waiting();
+    Service(idle ? wait_ms : 0);
+  }
+
+  std::int64_t Now() override { return MonotonicMilliseconds(); }
+
+  void Sleep(int ms) override {
+    std::int64_t end = Now() + ms;
+    for (std::int64_t left = ms; left > 0; left = end - Now()) Service(static_cast<int>(left));
+  }
+
+  void ModeSet() override {
+    if (!g_acquired) Acquire();
+    renderer_.Invalidate();
+  }
+
+  void Release() override {
+    if (!g_acquired) return;
+    RestoreTerminal();
+    CatchStops(false);
+  }
+
+  void Sound(std::uint16_t divisor, std::uint8_t gate) override {
+    if (tone_) {
+      ioctl(g_out_fd, KIOCSOUND, gate == 3 ? static_cast<int>(divisor) : 0);
+    } else if (gate != 0 && !sounding_) {
+      WriteAll(g_out_fd, "\a", 1);  // once per tune
+    }
+    sounding_ = gate != 0;
+  }
+
+  int KeyHoldMs() const override { return kKeyHoldMs; }
+
+ private:
+  void ReadSize() {
+    struct winsize ws;
+    if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      columns_ = ws.ws_col;
+      rows_ = ws.ws_row;
+    }
+    machine_.video().SetDisplaySize(columns_, rows_);
+  }
+
+  void Acquire() {
+    InstallHandlers();
+    if (tcgetattr(g_in_fd, &g_saved) != 0) return;
+    struct termios raw = g_saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    g_acquired = 1;
+    CatchStops(true);
+    tcsetattr(g_in_fd, TCSAFLUSH, &raw);
+    WriteAll(g_out_fd, kTakeOver, std::strlen(kTakeOver));
+    renderer_.Invalidate();
+  }
+
+  void Flush() {
+    if (!g_acquired) return;
+    out_.clear();
+    renderer_.Render(machine_.video(), machine_.greek(), columns_, rows_, out_);
+    if (!out_.empty()) WriteAll(g_out_fd, out_.data(), out_.size());
+  }
+
+  // Signals noted since the last round, handled where the program can take them.
+  void HandleSignals() {
+    if (in_hooks_) return;
+    in_hooks_ = true;
+    if (g_tstp) {
+      g_tstp = 0;
+      Suspend();
+    }
+    if (g_cont) {
+      // Stopped and continued behind our back: the terminal may have been reset.
+      g_cont = 0;
+      if (g_acquired) {
+        RestoreTerminal();
+        CatchStops(false);
+        Acquire();
+      }
+      g_winch = 1;
+    }
+    if (g_winch) {
+      g_winch = 0;
+      ReadSize();
+      const ScreenHooks& hooks = machine_.hooks();
+      if (hooks.restart && g_acquired) hooks.restart();
+      renderer_.Invalidate();
+    }
+    in_hooks_ = false;
+  }
+
+  void Suspend() {
+    const ScreenHooks& hooks = machine_.hooks();
+    bool was_acquired = g_acquired;
+    if (hooks.suspend) hooks.suspend();
+    Release();
+    raise(SIGTSTP);  // the default action now: stops here until continued
+    g_cont = 0;
+    ReadSize();
+    if (hooks.resume) {
+      hooks.resume();
+    } else if (was_acquired) {
+      Acquire();
+    }
+    renderer_.Invalidate();
+  }
+
+  void Service(int timeout_ms) {
+    HandleSignals();
+    Flush();
+    if (!g_acquired) {
+      // Not our screen: input stays in the terminal for whoever reads it.
+      if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+      return;
+    }
+    std::int64_t now = Now();
+    int parser_wait = parser_.PendingWait(now);
+    if (parser_wait >= 0 && (timeout_ms < 0 || parser_wait < timeout_ms)) timeout_ms = parser_wait;
+    struct pollfd p = {g_in_fd, POLLIN, 0};
+    int ready = poll(&p, 1, timeout_ms);
+    if (ready > 0 && (p.revents & POLLIN)) {
+      char buffer[4096];
+      for (int round = 0; round < 16; ++round) {
+        ssize_t n = read(g_in_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
+        if (n < static_cast<ssize_t>(sizeof buffer)) break;
+      }
+    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      // The terminal went away: end as a hang-up does.
+      RestoreTerminal();
+      raise(SIGHUP);
+    }
+    now = Now();
+    parser_.Expire(now);
+    bool suspend = false;
+    TerminalEvent event;
+    while (parser_.Next(event)) {
+      if (event.kind == TerminalEvent::Kind::kMouse) {
+        machine_.mouse().Queue(
+            MouseInput{false, event.mouse.column * 8, event.mouse.row * 8, event.mouse.buttons});
+      } else if (event.key.character == 0x1A && event.key.shift == kCtrl) {
+        suspend = true;  // Ctrl+Z
+      } else {
+        machine_.keyboard().Push(event.key);
+        machine_.keyboard().NoteKeyInput(now);
+      }
+    }
+    machine_.mouse().TakeInput(0);
+    if (suspend) {
+      g_tstp = 1;
+      HandleSignals();
+    }
+  }
+
+  Machine& machine_;
+  TerminalInputParser parser_;
+  ScreenRenderer renderer_;
+  std::string out_;
+  int columns_ = 80;
+  int rows_ = 25;
+  bool tone_ = false;
+  bool sounding_ = false;
+  bool in_hooks_ = false;
+};
+
+}  // namespace
+
 std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Machine& machine) {
-  (void)machine;
-  return nullptr;
+  if (!isatty(g_in_fd) || !isatty(g_out_fd)) return nullptr;
+  return std::make_unique<Terminal>(machine);
 }
 
 }  // namespace orvex::host

@@ -1,0 +1,617 @@
+#include "host/terminal_input.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/dos/codepage.h"
+#include "host/mouse.h"
+
+namespace orvex::host {
+
+namespace {
+
+constexpr std::size_t kMaxSequence = 64;
+constexpr std::uint8_t kEsc = 0x1B;
+
+bool IsAlt(int shift) {
+  return (shift & kAlt) != 0;
+}
+bool IsCtrl(int shift) {
+  return (shift & kCtrl) != 0;
+}
+bool IsShift(int shift) {
+  return (shift & (kLeftShift | kRightShift)) != 0;
+}
+
+// Shift flags from an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
+int FlagsOfModifier(int m) {
+  if (m < 2) return 0;
+  int bits = m - 1, flags = 0;
+  if (bits & 1) flags |= kLeftShift;
+  if (bits & (2 | 8)) flags |= kAlt;
+  if (bits & 4) flags |= kCtrl;
+  return flags;
+}
+
+bool IsLetter(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+bool NamedKeystroke(NamedKey key, int shift, Keystroke& out) {
+  auto flags = static_cast<std::uint8_t>(shift & 0x0F);
+  auto put = [&](std::uint8_t character, std::uint8_t scan) {
+    out = Keystroke{character, scan, flags};
+    return scan != 0;
+  };
+  // Grey keys: plain, Ctrl and Alt scan codes; E0h as the character except with Alt.
+  struct Grey {
+    NamedKey key;
+    std::uint8_t plain, ctrl, alt;
+  };
+  static constexpr Grey kGrey[] = {
+      {NamedKey::kHome, 0x47, 0x77, 0x97},   {NamedKey::kUp, 0x48, 0x8D, 0x98},
+      {NamedKey::kPageUp, 0x49, 0x84, 0x99}, {NamedKey::kLeft, 0x4B, 0x73, 0x9B},
+      {NamedKey::kRight, 0x4D, 0x74, 0x9D},  {NamedKey::kEnd, 0x4F, 0x75, 0x9F},
+      {NamedKey::kDown, 0x50, 0x91, 0xA0},   {NamedKey::kPageDown, 0x51, 0x76, 0xA1},
+      {NamedKey::kInsert, 0x52, 0x92, 0xA2}, {NamedKey::kDelete, 0x53, 0x93, 0xA3},
+  };
+  for (const Grey& g : kGrey) {
+    if (g.key != key) continue;
+    if (IsAlt(shift)) return put(0x00, g.alt);
+    if (IsCtrl(shift)) return put(0xE0, g.ctrl);
+    return put(0xE0, g.plain);
+  }
+  if (key >= NamedKey::kF1 && key <= NamedKey::kF12) {
+    int n = static_cast<int>(key) - static_cast<int>(NamedKey::kF1);  // 0..11
+    if (n < 10) {
+      if (IsAlt(shift)) return put(0, static_cast<std::uint8_t>(0x68 + n));
+      if (IsCtrl(shift)) return put(0, static_cast<std::uint8_t>(0x5E + n));
+      if (IsShift(shift)) return put(0, static_cast<std::uint8_t>(0x54 + n));
+      return put(0, static_cast<std::uint8_t>(0x3B + n));
+    }
+    int k = n - 10;  // F11, F12
+    if (IsAlt(shift)) return put(0, static_cast<std::uint8_t>(0x8B + k));
+    if (IsCtrl(shift)) return put(0, static_cast<std::uint8_t>(0x89 + k));
+    if (IsShift(shift)) return put(0, static_cast<std::uint8_t>(0x87 + k));
+    return put(0, static_cast<std::uint8_t>(0x85 + k));
+  }
+  switch (key) {
+    case NamedKey::kCenter:
+      if (IsAlt(shift)) return false;
+      return put(0, IsCtrl(shift) ? 0x8F : 0x4C);
+    case NamedKey::kTab:
+      if (IsAlt(shift)) return put(0, 0xA5);
+      if (IsCtrl(shift)) return put(0, 0x94);
+      if (IsShift(shift)) return put(0, 0x0F);
+      return put(0x09, 0x0F);
+    case NamedKey::kEnter:
+      if (IsAlt(shift)) return put(0, 0x1C);
+      if (IsCtrl(shift)) return put(0x0A, 0x1C);
+      return put(0x0D, 0x1C);
+    case NamedKey::kBackspace:
+      if (IsAlt(shift)) return put(0, 0x0E);
+      if (IsCtrl(shift)) return put(0x7F, 0x0E);
+      return put(0x08, 0x0E);
+    case NamedKey::kEscape:
+      if (IsAlt(shift)) return put(0, 0x01);
+      return put(0x1B, 0x01);
+    default:
+      return false;
+  }
+}
+
+bool CharacterKeystroke(std::uint8_t c, int shift, Keystroke& out) {
+  auto flags = static_cast<std::uint8_t>(shift & 0x0F);
+  std::uint8_t scan = ScanOfCharacter(c);
+  if (c < 0x20 || c == 0x7F) return false;
+  if (IsAlt(shift)) {
+    if (c == ' ') {
+      out = Keystroke{0x20, 0x39, flags};
+    } else if (c >= 0x80 || scan == 0) {
+      out = Keystroke{c, 0, flags};
+    } else {
+      // The digit row and - = have their own Alt codes (78h-83h).
+      if (scan >= 0x02 && scan <= 0x0D) scan = static_cast<std::uint8_t>(scan + 0x76);
+      out = Keystroke{0, scan, flags};
+    }
+    return true;
+  }
+  if (IsCtrl(shift)) {
+    if (IsLetter(c)) {
+      out = Keystroke{static_cast<std::uint8_t>(c & 0x1F), scan, flags};
+      return true;
+    }
+    switch (c) {
+      case '@':
+      case '2':
+        out = Keystroke{0x00, 0x03, flags};
+        return true;
+      case '[':
+      case '{':
+        out = Keystroke{0x1B, 0x1A, flags};
+        return true;
+      case '\\':
+      case '|':
+        out = Keystroke{0x1C, 0x2B, flags};
+        return true;
+      case ']':
+      case '}':
+        out = Keystroke{0x1D, 0x1B, flags};
+        return true;
+      case '^':
+      case '6':
+        out = Keystroke{0x1E, 0x07, flags};
+        return true;
+      case '_':
+      case '-':
+        out = Keystroke{0x1F, 0x0C, flags};
+        return true;
+      default:
+        break;
+    }
+  }
+  out = Keystroke{c, scan, flags};
+  return true;
+}
+
+void TerminalInputParser::Key(std::uint8_t character, std::uint8_t scan, int shift) {
+  TerminalEvent event;
+  event.kind = TerminalEvent::Kind::kKey;
+  event.key = Keystroke{character, scan, static_cast<std::uint8_t>(shift & 0x0F)};
+  events_.push_back(event);
+}
+
+void TerminalInputParser::Mouse(int column, int row, int buttons) {
+  TerminalEvent event;
+  event.kind = TerminalEvent::Kind::kMouse;
+  event.mouse = TerminalMouse{std::max(column, 0), std::max(row, 0), buttons};
+  events_.push_back(event);
+}
+
+void TerminalInputParser::Feed(std::string_view bytes, std::int64_t now_ms) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  last_feed_ms_ = now_ms;
+  Parse(false);
+}
+
+void TerminalInputParser::Expire(std::int64_t now_ms) {
+  if (!pending_.empty() && now_ms - last_feed_ms_ >= kEscapeWaitMs) Parse(true);
+}
+
+int TerminalInputParser::PendingWait(std::int64_t now_ms) const {
+  if (pending_.empty()) return -1;
+  return static_cast<int>(std::max<std::int64_t>(0, last_feed_ms_ + kEscapeWaitMs - now_ms));
+}
+
+bool TerminalInputParser::Next(TerminalEvent& event) {
+  if (events_.empty()) return false;
+  event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+void TerminalInputParser::Parse(bool final) {
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    std::size_t used = ParseOne(at, final, 0);
+    if (used == 0) break;
+    at += used;
+  }
+  pending_.erase(0, at);
+}
+
+std::size_t TerminalInputParser::ParseOne(std::size_t at, bool final, int alt_prefix) {
+  std::size_t n = pending_.size() - at;
+  auto b = static_cast<std::uint8_t>(pending_[at]);
+  int alt = alt_prefix;
+  Keystroke key;
+  if (b == kEsc) {
+    if (n == 1) {
+      if (!final) return 0;
+      NamedKeystroke(NamedKey::kEscape, 0, key);
+      Key(key.character, key.scan, key.shift);
+      return 1;
+    }
+    auto next = static_cast<std::uint8_t>(pending_[at + 1]);
+    if (next == '[') return ParseCsi(at, final, 0);
+    if (next == 'O') return ParseSs3(at, final, 0);
+    if (next == kEsc) {
+      if (n >= 3 && (pending_[at + 2] == '[' || pending_[at + 2] == 'O')) {
+        std::size_t used =
+            pending_[at + 2] == '[' ? ParseCsi(at + 1, final, kAlt) : ParseSs3(at + 1, final, kAlt);
+        return used == 0 ? 0 : used + 1;
+      }
+      if (n == 2 && !final) return 0;
+      NamedKeystroke(NamedKey::kEscape, kAlt, key);
+      Key(key.character, key.scan, key.shift);
+      return 2;
+    }
+    std::size_t used = ParseOne(at + 1, final, kAlt);
+    return used == 0 ? 0 : used + 1;
+  }
+  if (b >= 0x80) return ParseUtf8(at, final, alt);
+  if (b == 0x7F || b == 0x08) {
+    NamedKeystroke(NamedKey::kBackspace, alt, key);
+  } else if (b == 0x09) {
+    NamedKeystroke(NamedKey::kTab, alt, key);
+  } else if (b == 0x0D) {
+    NamedKeystroke(NamedKey::kEnter, alt, key);
+  } else if (b == 0x0A) {
+    NamedKeystroke(NamedKey::kEnter, alt | kCtrl, key);
+  } else if (b == 0x00) {
+    key = Keystroke{0x00, 0x03, static_cast<std::uint8_t>(kCtrl | alt)};
+  } else if (b < 0x20) {
+    // Ctrl+letter and Ctrl+\ ] ^ _.
+    static constexpr std::array<std::uint8_t, 4> kHigh = {0x2B, 0x1B, 0x07, 0x0C};
+    std::uint8_t scan =
+        b <= 0x1A ? ScanOfCharacter(static_cast<std::uint8_t>('a' + b - 1)) : kHigh[b - 0x1C];
+    key = alt ? Keystroke{0x00, scan, static_cast<std::uint8_t>(kCtrl | kAlt)}
+              : Keystroke{b, scan, kCtrl};
+  } else {
+    int flags = alt;
+    if (alt && b >= 'A' && b <= 'Z') flags |= kLeftShift;
+    CharacterKeystroke(b, flags, key);
+  }
+  Key(key.character, key.scan, key.shift);
+  return 1;
+}
+
+std::size_t TerminalInputParser::ParseUtf8(std::size_t at, bool final, int alt) {
+  std::size_t n = pending_.size() - at;
+  auto b = static_cast<std::uint8_t>(pending_[at]);
+  int length = b >= 0xF0 && b <= 0xF4   ? 4
+               : b >= 0xE0 && b <= 0xEF ? 3
+               : b >= 0xC2 && b <= 0xDF ? 2
+                                        : 0;
+  if (length == 0) return 1;  // not a lead byte: dropped
+  char32_t ch = b & (0xFF >> (length + 1));
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= n) return final ? 1 : 0;
+    auto c = static_cast<std::uint8_t>(pending_[at + i]);
+    if ((c & 0xC0) != 0x80) return static_cast<std::size_t>(i);  // broken: drop what came
+    ch = (ch << 6) | (c & 0x3F);
+  }
+  bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
+  int code = overlong || ch > 0x10FFFF ? -1 : dos::UnicodeToCp437(ch);
+  Keystroke key;
+  if (code >= 0x20 && CharacterKeystroke(static_cast<std::uint8_t>(code), alt, key)) {
+    Key(key.character, key.scan, key.shift);
+  }
+  return static_cast<std::size_t>(length);
+}
+
+std::size_t TerminalInputParser::ParseSs3(std::size_t at, bool final, int alt) {
+  // ESC O [digits] final
+  std::size_t n = pending_.size() - at;
+  std::size_t i = 2;
+  int modifier = 0;
+  while (i < n && pending_[at + i] >= '0' && pending_[at + i] <= '9' && i < 6) {
+    modifier = modifier * 10 + (pending_[at + i] - '0');
+    ++i;
+  }
+  if (i >= n) {
+    if (!final) return 0;
+    if (i == 2) {  // ESC O alone: Alt+Shift+O
+      Keystroke key;
+      CharacterKeystroke('O', kAlt | kLeftShift, key);
+      Key(key.character, key.scan, key.shift);
+      return 2;
+    }
+    return n;
+  }
+  auto f = static_cast<std::uint8_t>(pending_[at + i]);
+  int flags = FlagsOfModifier(modifier) | alt;
+  Keystroke key;
+  bool ok = false;
+  switch (f) {
+    case 'A':
+      ok = NamedKeystroke(NamedKey::kUp, flags, key);
+      break;
+    case 'B':
+      ok = NamedKeystroke(NamedKey::kDown, flags, key);
+      break;
+    case 'C':
+      ok = NamedKeystroke(NamedKey::kRight, flags, key);
+      break;
+    case 'D':
+      ok = NamedKeystroke(NamedKey::kLeft, flags, key);
+      break;
+    case 'H':
+      ok = NamedKeystroke(NamedKey::kHome, flags, key);
+      break;
+    case 'F':
+      ok = NamedKeystroke(NamedKey::kEnd, flags, key);
+      break;
+    case 'E':
+      ok = NamedKeystroke(NamedKey::kCenter, flags, key);
+      break;
+    case 'P':
+      ok = NamedKeystroke(NamedKey::kF1, flags, key);
+      break;
+    case 'Q':
+      ok = NamedKeystroke(NamedKey::kF2, flags, key);
+      break;
+    case 'R':
+      ok = NamedKeystroke(NamedKey::kF3, flags, key);
+      break;
+    case 'S':
+      ok = NamedKeystroke(NamedKey::kF4, flags, key);
+      break;
+    case 'M':  // keypad Enter
+      ok = NamedKeystroke(NamedKey::kEnter, flags, key);
+      if (ok && key.character == 0x0D) key.scan = 0xE0;
+      break;
+    default: {
+      // Application keypad: j * k + m - o / n . p-y 0-9
+      static constexpr const char* kKeypad =
+          "j*\x37k+\x4Em-\x4Ao/"
+          "\xE0n.\x53p0\x52q1\x4Fr2\x50s3\x51t4\x4Bu5\x4Cv6\x4Dw7\x47x8\x48y9\x49";
+      for (const char* p = kKeypad; *p; p += 3) {
+        if (static_cast<std::uint8_t>(*p) == f) {
+          key = Keystroke{static_cast<std::uint8_t>(p[1]), static_cast<std::uint8_t>(p[2]),
+                          static_cast<std::uint8_t>(flags)};
+          ok = true;
+          break;
+        }
+      }
+    }
+  }
+  if (ok) Key(key.character, key.scan, key.shift);
+  return i + 1;
+}
+
+std::size_t TerminalInputParser::ParseCsi(std::size_t at, bool final, int alt) {
+  std::size_t n = pending_.size() - at;
+  // Linux console F1-F5: ESC [ [ A..E
+  if (n >= 3 && pending_[at + 2] == '[') {
+    if (n < 4) return final ? n : 0;
+    char f = pending_[at + 3];
+    if (f >= 'A' && f <= 'E') {
+      Keystroke key;
+      NamedKeystroke(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (f - 'A')), alt, key);
+      Key(key.character, key.scan, key.shift);
+    }
+    return 4;
+  }
+  std::size_t i = 2;
+  while (i < n) {
+    auto c = static_cast<std::uint8_t>(pending_[at + i]);
+    if (c >= 0x40 && c <= 0x7E) break;   // final byte
+    if (c < 0x20 || c > 0x7E) return i;  // broken sequence: dropped up to here
+    if (i >= kMaxSequence) return i;     // runaway sequence: dropped
+    ++i;
+  }
+  if (i >= n) {
+    if (!final) return 0;
+    if (n == 2) {  // ESC [ alone: Alt+[
+      Keystroke key;
+      CharacterKeystroke('[', kAlt, key);
+      Key(key.character, key.scan, key.shift);
+      return 2;
+    }
+    return n;
+  }
+  char f = pending_[at + i];
+  std::string_view body(pending_.data() + at + 2, i - 2);
+  std::size_t used = i + 1;
+
+  // X10 mouse report: ESC [ M b x y
+  if (f == 'M' && body.empty()) {
+    if (n < used + 3) return final ? n : 0;
+    int b = static_cast<std::uint8_t>(pending_[at + used]) - 32;
+    int x = static_cast<std::uint8_t>(pending_[at + used + 1]) - 33;
+    int y = static_cast<std::uint8_t>(pending_[at + used + 2]) - 33;
+    if (!(b & 64)) {
+      int button = b & 3;
+      if (button == 3) {
+        mouse_buttons_ = 0;
+      } else {
+        mouse_buttons_ |= button == 0 ? kLeftButton : button == 1 ? kMiddleButton : kRightButton;
+      }
+      Mouse(x, y, mouse_buttons_);
+    }
+    return used + 3;
+  }
+
+  char marker = 0;
+  if (!body.empty() && (body[0] == '<' || body[0] == '?' || body[0] == '>' || body[0] == '=')) {
+    marker = body[0];
+    body.remove_prefix(1);
+  }
+  // Numeric parameters separated by ';' (sub-parameters after ':' are ignored).
+  std::array<int, 4> params{};
+  int count = 0;
+  bool valid = true;
+  {
+    int value = 0;
+    bool sub = false;
+    for (char c : body) {
+      if (c >= '0' && c <= '9') {
+        if (!sub) value = std::min(value * 10 + (c - '0'), 1000000);
+      } else if (c == ';') {
+        if (count < 4) params[count] = value;
+        ++count;
+        value = 0;
+        sub = false;
+      } else if (c == ':') {
+        sub = true;
+      } else {
+        valid = false;
+      }
+    }
+    if (count < 4) params[count] = value;
+    ++count;
+  }
+  if (!valid) return used;
+
+  if (marker == '<') {
+    if (f != 'M' && f != 'm') return used;
+    int b = params[0], x = params[1] - 1, y = params[2] - 1;
+    if (b & (64 | 128)) return used;  // wheel and extra buttons: not ours
+    int button = b & 3;
+    int bit = button == 0   ? kLeftButton
+              : button == 1 ? kMiddleButton
+              : button == 2 ? kRightButton
+                            : 0;
+    if (f == 'm') {
+      mouse_buttons_ &= ~bit;
+    } else if (b & 32) {
+      mouse_buttons_ = bit == 0 ? 0 : (mouse_buttons_ | bit);
+    } else {
+      mouse_buttons_ |= bit;
+    }
+    Mouse(x, y, mouse_buttons_);
+    return used;
+  }
+  if (marker != 0) return used;  // replies and reports: not keys
+
+  int flags = (count >= 2 ? FlagsOfModifier(params[1]) : 0) | alt;
+  Keystroke key;
+  bool ok = false;
+  auto named = [&](NamedKey k) { ok = NamedKeystroke(k, flags, key); };
+  // A key given by its character code (CSI u and modifyOtherKeys).
+  auto character = [&](int code) {
+    switch (code) {
+      case 9:
+        named(NamedKey::kTab);
+        break;
+      case 13:
+        named(NamedKey::kEnter);
+        break;
+      case 27:
+        named(NamedKey::kEscape);
+        break;
+      case 8:
+      case 127:
+        named(NamedKey::kBackspace);
+        break;
+      default: {
+        int byte = code < 0x80 ? code : dos::UnicodeToCp437(static_cast<char32_t>(code));
+        if (byte >= 0x20 && byte != 0x7F) {
+          if ((flags & kAlt) && byte >= 'A' && byte <= 'Z') flags |= kLeftShift;
+          ok = CharacterKeystroke(static_cast<std::uint8_t>(byte), flags, key);
+        }
+      }
+    }
+  };
+  switch (f) {
+    case 'A':
+      named(NamedKey::kUp);
+      break;
+    case 'B':
+      named(NamedKey::kDown);
+      break;
+    case 'C':
+      named(NamedKey::kRight);
+      break;
+    case 'D':
+      named(NamedKey::kLeft);
+      break;
+    case 'H':
+      named(NamedKey::kHome);
+      break;
+    case 'F':
+      named(NamedKey::kEnd);
+      break;
+    case 'E':
+      named(NamedKey::kCenter);
+      break;
+    case 'P':
+      named(NamedKey::kF1);
+      break;
+    case 'Q':
+      named(NamedKey::kF2);
+      break;
+    case 'R':
+      named(NamedKey::kF3);
+      break;
+    case 'S':
+      named(NamedKey::kF4);
+      break;
+    case 'Z':
+      flags |= kLeftShift;
+      named(NamedKey::kTab);
+      break;
+    case '~': {
+      int code = params[0];
+      if (code == 27 && count >= 3) {  // modifyOtherKeys: CSI 27 ; m ; char ~
+        flags = FlagsOfModifier(params[1]) | alt;
+        character(params[2]);
+        break;
+      }
+      switch (code) {
+        case 1:
+        case 7:
+          named(NamedKey::kHome);
+          break;
+        case 2:
+          named(NamedKey::kInsert);
+          break;
+        case 3:
+          named(NamedKey::kDelete);
+          break;
+        case 4:
+        case 8:
+          named(NamedKey::kEnd);
+          break;
+        case 5:
+          named(NamedKey::kPageUp);
+          break;
+        case 6:
+          named(NamedKey::kPageDown);
+          break;
+        case 11:
+          named(NamedKey::kF1);
+          break;
+        case 12:
+          named(NamedKey::kF2);
+          break;
+        case 13:
+          named(NamedKey::kF3);
+          break;
+        case 14:
+          named(NamedKey::kF4);
+          break;
+        case 15:
+          named(NamedKey::kF5);
+          break;
+        case 17:
+          named(NamedKey::kF6);
+          break;
+        case 18:
+          named(NamedKey::kF7);
+          break;
+        case 19:
+          named(NamedKey::kF8);
+          break;
+        case 20:
+          named(NamedKey::kF9);
+          break;
+        case 21:
+          named(NamedKey::kF10);
+          break;
+        case 23:
+          named(NamedKey::kF11);
+          break;
+        case 24:
+          named(NamedKey::kF12);
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case 'u':  // CSI char ; m u
+      character(params[0]);
+      break;
+    default:
+      break;  // focus reports and anything else: ignored
+  }
+  if (ok) Key(key.character, key.scan, key.shift);
+  return used;
+}
+
+}  // namespace orvex::host

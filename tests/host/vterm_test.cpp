@@ -1,0 +1,379 @@
+// The terminal front end's pieces against a real terminal emulator: what the renderer writes
+// is played into libvterm and the resulting screen is checked; the bytes libvterm sends for
+// keys and mouse actions go through the input parser.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <string>
+#include <vector>
+
+#include "host/dos/codepage.h"
+#include "host/mouse.h"
+#include "host/palette.h"
+#include "host/terminal_input.h"
+#include "host/terminal_output.h"
+#include "host/video.h"
+
+namespace orvex::host {
+namespace {
+
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Emulator::SetProp,
+                                                   nullptr, nullptr, nullptr, nullptr};
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+
+  void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  char32_t Char(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell.chars[0] == 0 ? U' ' : cell.chars[0];
+  }
+  VTermScreenCell Cell(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+  std::uint32_t Rgb(VTermColor color) const {
+    vterm_screen_convert_color_to_rgb(screen_, &color);
+    return (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
+  }
+  VTermPos Cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+  // What the emulator sends back for input.
+  std::string Output() {
+    std::string out;
+    char buffer[256];
+    while (std::size_t n = vterm_output_read(vt_, buffer, sizeof buffer)) out.append(buffer, n);
+    return out;
+  }
+  VTerm* vt() { return vt_; }
+
+  bool cursor_visible = true;
+  bool altscreen = false;
+  int cursor_shape = 0;
+  int mouse = 0;
+
+ private:
+  static int SetProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        self->cursor_visible = value->boolean;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        self->altscreen = value->boolean;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        self->cursor_shape = value->number;
+        break;
+      case VTERM_PROP_MOUSE:
+        self->mouse = value->number;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// An adapter without a VGA showing every code with a spread of attributes.
+VideoAdapter AllCodes(int columns, int rows) {
+  VideoAdapter video;
+  video.set_vga_present(false);
+  video.SetDisplaySize(columns, rows);
+  video.SetMode3();
+  video.SetBlink(false);
+  for (int i = 0; i < columns * rows; ++i) {
+    int code = i & 0xFF;
+    int attribute = (i * 37 + 11) & 0xFF;
+    video.cells()[i] = static_cast<std::uint16_t>(attribute << 8 | code);
+  }
+  video.SetCursorShape(VideoAdapter::kCursorHidden);
+  return video;
+}
+
+TEST(VtermScreenTest, EveryByteShowsAsItsGlyphInTheVgaColours) {
+  VideoAdapter video = AllCodes(32, 10);  // 320 cells: every code, some twice
+  ScreenRenderer renderer;
+  renderer.set_color_mode(ColorMode::kTrueColor);
+  std::string out = kTerminalTakeOver;
+  renderer.Render(video, false, 32, 10, out);
+  Emulator term(10, 32);
+  term.Write(out);
+  EXPECT_TRUE(term.altscreen);
+  EXPECT_FALSE(term.cursor_visible);
+  EXPECT_EQ(term.mouse, VTERM_PROP_MOUSE_DRAG);
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 32; ++column) {
+      std::uint16_t cell = video.Cell(column, row);
+      auto code = static_cast<std::uint8_t>(cell);
+      SCOPED_TRACE(testing::Message() << "code " << int(code));
+      char32_t want = dos::Cp437Glyph(code);
+      EXPECT_EQ(term.Char(column, row), want == 0xA0 ? U'\u00A0' : want);
+      VTermScreenCell vc = term.Cell(column, row);
+      EXPECT_EQ(term.Rgb(vc.fg), kVgaPalette[(cell >> 8) & 0x0F]);
+      EXPECT_EQ(term.Rgb(vc.bg), kVgaPalette[cell >> 12]);  // blinking off: bright backgrounds
+    }
+  }
+}
+
+TEST(VtermScreenTest, PaletteModesPickTheRightIndexes) {
+  struct Case {
+    ColorMode mode;
+    std::uint8_t attribute;
+    int fg, bg;  // palette indexes the terminal should get
+  } cases[] = {
+      {ColorMode::k16, 0x1E, 11, 4},  // yellow on blue: ANSI bright yellow on blue
+      {ColorMode::k16, 0x4C, 9, 1},   // light red on red
+      {ColorMode::k16, 0xF0, 0, 15},  // black on white
+      {ColorMode::k16, 0x36, 3, 6},   // brown on cyan
+      {ColorMode::k256, 0x1E, 227, 19}, {ColorMode::k256, 0x78, 240, 248},
+  };
+  for (const Case& c : cases) {
+    VideoAdapter video;
+    video.set_vga_present(false);
+    video.SetDisplaySize(4, 2);
+    video.SetMode3();
+    video.SetBlink(false);
+    video.SetCursorShape(VideoAdapter::kCursorHidden);
+    video.SetCell(1, 1, static_cast<std::uint16_t>(c.attribute << 8 | 'x'));
+    ScreenRenderer renderer;
+    renderer.set_color_mode(c.mode);
+    std::string out;
+    renderer.Render(video, false, 4, 2, out);
+    Emulator term(2, 4);
+    term.Write(out);
+    VTermScreenCell cell = term.Cell(1, 1);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+    EXPECT_EQ(cell.fg.indexed.idx, c.fg) << int(c.attribute);
+    EXPECT_EQ(cell.bg.indexed.idx, c.bg) << int(c.attribute);
+  }
+}
+
+TEST(VtermScreenTest, OnlyChangedCellsAreWrittenAndTheResultMatches) {
+  VideoAdapter video = AllCodes(40, 12);
+  ScreenRenderer renderer;
+  renderer.set_color_mode(ColorMode::k256);
+  Emulator term(12, 40);
+  std::string out;
+  renderer.Render(video, false, 40, 12, out);
+  term.Write(out);
+  out.clear();
+  renderer.Render(video, false, 40, 12, out);
+  EXPECT_EQ(out, "");             // nothing changed, nothing sent
+  video.SetCell(39, 11, 0x4F41);  // last cell: must not scroll the screen
+  video.SetCell(0, 0, 0x0742);
+  video.SetCell(5, 3, 0x071B);  // ESC shown as its picture
+  renderer.Render(video, false, 40, 12, out);
+  EXPECT_LT(out.size(), 80u);
+  term.Write(out);
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      char32_t want = dos::Cp437Glyph(static_cast<std::uint8_t>(video.Cell(column, row)));
+      ASSERT_EQ(term.Char(column, row), want) << column << "," << row;
+    }
+  }
+}
+
+TEST(VtermScreenTest, GreekCapitalsWhileTheLanguageIsGreek) {
+  VideoAdapter video;
+  video.set_vga_present(false);
+  video.SetDisplaySize(4, 1);
+  video.SetMode3();
+  video.SetCell(0, 0, 0x0780);
+  video.SetCell(1, 0, 0x0797);
+  video.SetCell(2, 0, 0x0798);  // beyond the capitals: code page 437
+  ScreenRenderer renderer;
+  Emulator term(1, 4);
+  std::string out;
+  renderer.Render(video, true, 4, 1, out);
+  term.Write(out);
+  EXPECT_EQ(term.Char(0, 0), U'Α');
+  EXPECT_EQ(term.Char(1, 0), U'Ω');
+  EXPECT_EQ(term.Char(2, 0), dos::Cp437Glyph(0x98));
+  out.clear();
+  renderer.Render(video, false, 4, 1, out);  // language changed: all repainted
+  term.Write(out);
+  EXPECT_EQ(term.Char(0, 0), U'Ç');
+}
+
+TEST(VtermScreenTest, TextCursorPlaceShapeAndHiding) {
+  VideoAdapter video;
+  video.set_vga_present(false);
+  video.SetDisplaySize(20, 5);
+  video.SetMode3();
+  ScreenRenderer renderer;
+  Emulator term(5, 20);
+  std::string out = kTerminalTakeOver;
+  video.SetCursorPosition(7, 3);
+  video.SetCursorShape(0x0607);
+  renderer.Render(video, false, 20, 5, out);
+  term.Write(out);
+  EXPECT_TRUE(term.cursor_visible);
+  EXPECT_EQ(term.Cursor().row, 3);
+  EXPECT_EQ(term.Cursor().col, 7);
+  EXPECT_EQ(term.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  out.clear();
+  video.SetCursorShape(0x0007);
+  video.SetCursorPosition(0, 0);
+  video.SetCell(10, 1, 0x0741);  // drawing elsewhere leaves the cursor where it belongs
+  renderer.Render(video, false, 20, 5, out);
+  term.Write(out);
+  EXPECT_EQ(term.cursor_shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_EQ(term.Cursor().row, 0);
+  EXPECT_EQ(term.Cursor().col, 0);
+  out.clear();
+  video.SetCursorPosition(25, 0);  // off the screen: hidden
+  renderer.Render(video, false, 20, 5, out);
+  term.Write(out);
+  EXPECT_FALSE(term.cursor_visible);
+  out.clear();
+  video.SetCursorPosition(1, 1);
+  video.SetCursorShape(VideoAdapter::kCursorHidden);
+  renderer.Render(video, false, 20, 5, out);
+  term.Write(out);
+  EXPECT_FALSE(term.cursor_visible);
+  term.Write(kTerminalRestore);
+  EXPECT_TRUE(term.cursor_visible);
+  EXPECT_FALSE(term.altscreen);
+  EXPECT_EQ(term.mouse, VTERM_PROP_MOUSE_NONE);
+}
+
+TEST(VtermScreenTest, APictureLargerThanTheTerminalIsCut) {
+  VideoAdapter video = AllCodes(30, 8);
+  ScreenRenderer renderer;
+  Emulator term(5, 20);
+  std::string out;
+  renderer.Render(video, false, 20, 5, out);
+  term.Write(out);
+  // Nothing scrolled: the top-left cell is still the first cell of the picture.
+  EXPECT_EQ(term.Char(0, 0), dos::Cp437Glyph(static_cast<std::uint8_t>(video.Cell(0, 0))));
+  EXPECT_EQ(term.Char(19, 4), dos::Cp437Glyph(static_cast<std::uint8_t>(video.Cell(19, 4))));
+}
+
+// Keys as libvterm sends them.
+struct KeyCase {
+  const char* name;
+  int key;  // VTERM_KEY_NONE: the character below
+  std::uint32_t ch;
+  int mod;
+  Keystroke want;
+};
+
+constexpr std::uint8_t S = kLeftShift, C = kCtrl, A = kAlt;
+
+TEST(VtermKeyboardTest, KeysFromTheEmulatorGiveBiosKeystrokes) {
+  const KeyCase cases[] = {
+      {"Enter", VTERM_KEY_ENTER, 0, 0, {0x0D, 0x1C, 0}},
+      {"Tab", VTERM_KEY_TAB, 0, 0, {0x09, 0x0F, 0}},
+      {"Shift+Tab", VTERM_KEY_TAB, 0, VTERM_MOD_SHIFT, {0x00, 0x0F, S}},
+      {"Backspace", VTERM_KEY_BACKSPACE, 0, 0, {0x08, 0x0E, 0}},
+      {"Up", VTERM_KEY_UP, 0, 0, {0xE0, 0x48, 0}},
+      {"Shift+Up", VTERM_KEY_UP, 0, VTERM_MOD_SHIFT, {0xE0, 0x48, S}},
+      {"Ctrl+Left", VTERM_KEY_LEFT, 0, VTERM_MOD_CTRL, {0xE0, 0x73, C}},
+      {"Ctrl+Shift+Right",
+       VTERM_KEY_RIGHT,
+       0,
+       VTERM_MOD_CTRL | VTERM_MOD_SHIFT,
+       {0xE0, 0x74, C | S}},
+      {"Home", VTERM_KEY_HOME, 0, 0, {0xE0, 0x47, 0}},
+      {"Ctrl+Home", VTERM_KEY_HOME, 0, VTERM_MOD_CTRL, {0xE0, 0x77, C}},
+      {"End", VTERM_KEY_END, 0, 0, {0xE0, 0x4F, 0}},
+      {"Ctrl+End", VTERM_KEY_END, 0, VTERM_MOD_CTRL, {0xE0, 0x75, C}},
+      {"Insert", VTERM_KEY_INS, 0, 0, {0xE0, 0x52, 0}},
+      {"Ctrl+Insert", VTERM_KEY_INS, 0, VTERM_MOD_CTRL, {0xE0, 0x92, C}},
+      {"Shift+Delete", VTERM_KEY_DEL, 0, VTERM_MOD_SHIFT, {0xE0, 0x53, S}},
+      {"Page Up", VTERM_KEY_PAGEUP, 0, 0, {0xE0, 0x49, 0}},
+      {"Ctrl+Page Up", VTERM_KEY_PAGEUP, 0, VTERM_MOD_CTRL, {0xE0, 0x84, C}},
+      {"Ctrl+Shift+Page Up",
+       VTERM_KEY_PAGEUP,
+       0,
+       VTERM_MOD_CTRL | VTERM_MOD_SHIFT,
+       {0xE0, 0x84, C | S}},
+      {"Ctrl+Page Down", VTERM_KEY_PAGEDOWN, 0, VTERM_MOD_CTRL, {0xE0, 0x76, C}},
+      {"F1", VTERM_KEY_FUNCTION(1), 0, 0, {0x00, 0x3B, 0}},
+      {"F4", VTERM_KEY_FUNCTION(4), 0, 0, {0x00, 0x3E, 0}},
+      {"F5", VTERM_KEY_FUNCTION(5), 0, 0, {0x00, 0x3F, 0}},
+      {"F10", VTERM_KEY_FUNCTION(10), 0, 0, {0x00, 0x44, 0}},
+      {"F12", VTERM_KEY_FUNCTION(12), 0, 0, {0x00, 0x86, 0}},
+      {"Alt+F4", VTERM_KEY_FUNCTION(4), 0, VTERM_MOD_ALT, {0x00, 0x6B, A}},
+      {"Alt+Shift+F4",
+       VTERM_KEY_FUNCTION(4),
+       0,
+       VTERM_MOD_ALT | VTERM_MOD_SHIFT,
+       {0x00, 0x6B, A | S}},
+      {"Alt+F6", VTERM_KEY_FUNCTION(6), 0, VTERM_MOD_ALT, {0x00, 0x6D, A}},
+      {"Shift+F2", VTERM_KEY_FUNCTION(2), 0, VTERM_MOD_SHIFT, {0x00, 0x55, S}},
+      {"keypad 7", VTERM_KEY_KP_7, 0, 0, {'7', 0x08, 0}},
+      {"keypad +", VTERM_KEY_KP_PLUS, 0, 0, {'+', 0x0D, 0}},
+      {"a", VTERM_KEY_NONE, 'a', 0, {'a', 0x1E, 0}},
+      {"Alt+X", VTERM_KEY_NONE, 'x', VTERM_MOD_ALT, {0x00, 0x2D, A}},
+      {"Ctrl+Alt+X", VTERM_KEY_NONE, 'x', VTERM_MOD_CTRL | VTERM_MOD_ALT, {0x00, 0x2D, C | A}},
+      {"Ctrl+Y", VTERM_KEY_NONE, 'y', VTERM_MOD_CTRL, {0x19, 0x15, C}},
+      {"Alt+1", VTERM_KEY_NONE, '1', VTERM_MOD_ALT, {0x00, 0x78, A}},
+      {"e acute", VTERM_KEY_NONE, U'é', 0, {0x82, 0x00, 0}},
+      {"box drawing", VTERM_KEY_NONE, U'╬', 0, {0xCE, 0x00, 0}},
+  };
+  for (const KeyCase& c : cases) {
+    Emulator term(5, 20);
+    if (c.key == VTERM_KEY_NONE) {
+      vterm_keyboard_unichar(term.vt(), c.ch, static_cast<VTermModifier>(c.mod));
+    } else {
+      vterm_keyboard_key(term.vt(), static_cast<VTermKey>(c.key),
+                         static_cast<VTermModifier>(c.mod));
+    }
+    std::string bytes = term.Output();
+    TerminalInputParser parser;
+    parser.Feed(bytes, 0);
+    parser.Expire(1000);
+    TerminalEvent event;
+    ASSERT_TRUE(parser.Next(event)) << c.name;
+    EXPECT_EQ(event.kind, TerminalEvent::Kind::kKey) << c.name;
+    EXPECT_EQ(event.key.character, c.want.character) << c.name;
+    EXPECT_EQ(event.key.scan, c.want.scan) << c.name;
+    EXPECT_EQ(event.key.shift, c.want.shift) << c.name;
+    EXPECT_FALSE(parser.Next(event)) << c.name;
+  }
+}
+
+TEST(VtermMouseTest, PressDragAndReleaseFromTheEmulator) {
+  Emulator term(25, 80);
+  term.Write(kTerminalTakeOver);
+  VTermModifier none = VTERM_MOD_NONE;
+  vterm_mouse_move(term.vt(), 4, 9, none);
+  vterm_mouse_button(term.vt(), 1, true, none);
+  vterm_mouse_move(term.vt(), 5, 12, none);
+  vterm_mouse_button(term.vt(), 1, false, none);
+  vterm_mouse_move(term.vt(), 6, 12, none);  // no button: not reported in drag mode
+  vterm_mouse_button(term.vt(), 3, true, none);
+  vterm_mouse_button(term.vt(), 3, false, none);
+  vterm_mouse_button(term.vt(), 4, true, none);  // wheel: ignored
+  TerminalInputParser parser;
+  parser.Feed(term.Output(), 0);
+  std::vector<TerminalMouse> got;
+  TerminalEvent event;
+  while (parser.Next(event)) {
+    ASSERT_EQ(event.kind, TerminalEvent::Kind::kMouse);
+    got.push_back(event.mouse);
+  }
+  std::vector<TerminalMouse> want = {
+      {9, 4, kLeftButton}, {12, 5, kLeftButton}, {12, 5, 0}, {12, 6, kRightButton}, {12, 6, 0}};
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace orvex::host

@@ -220,10 +220,24 @@ TEST(GeneratedData, PointerFilesHoldArrowAndHourglass) {
   }
 }
 
+// The version of an installed Debian package, or an empty text.
+std::string InstalledVersion(const std::string& package) {
+  std::ifstream status("/var/lib/dpkg/status");
+  std::string line;
+  bool inPackage = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("Package: ", 0) == 0) inPackage = line.substr(9) == package;
+    if (inPackage && line.rfind("Version: ", 0) == 0) return line.substr(9);
+  }
+  return "";
+}
+
 TEST(Generator, ReproducesTheCommittedFiles) {
-  if (!std::filesystem::exists(std::string(kConsoleFonts) + "/" +
-                               orvex::fontgen::kSourceFiles[0])) {
-    GTEST_SKIP() << "console-setup-linux is not installed";
+  // The committed files were drawn from this version; another one may change glyphs.
+  const std::string version = InstalledVersion("console-setup-linux");
+  if (version != "1.221" || !std::filesystem::exists(std::string(kConsoleFonts) + "/" +
+                                                     orvex::fontgen::kSourceFiles[0])) {
+    GTEST_SKIP() << "console-setup-linux 1.221 is not installed (found \"" << version << "\")";
   }
   std::string error;
   auto files = orvex::fontgen::GenerateAll(kConsoleFonts, error);

@@ -62,17 +62,20 @@ TEST(GeneratedSource, SizesByName) {
 }
 
 #ifdef ORVCOMP_PATH
+// The benchmark's own small source, and a smaller one of another seed.
 TEST(GeneratedSource, CompilesWithEveryCheckOk) {
-  orvex::testing::TempDir dir;
-  const auto source = Generate(Shape(11));
-  orvex::bench::WriteSource(source, dir.path());
-  fs::create_directory(dir.path() / "tmp");
-  const auto run = orvex::testing::RunCompilerIn(ORVCOMP_PATH, dir.path(), {"help.txt", "help.hlp"},
-                                                 dir.path() / "tmp");
-  ASSERT_EQ(run.exitCode, 0) << run.report;
-  const auto checks = orvex::testing::CheckResults(run.report);
-  EXPECT_EQ(checks.size(), 7u) << run.report;
-  for (const auto& [label, result] : checks) EXPECT_EQ(result, "Ok") << label << run.report;
+  for (const SourceShape& shape : {orvex::bench::SmallShape(), Shape(11)}) {
+    SCOPED_TRACE("seed " + std::to_string(shape.seed));
+    orvex::testing::TempDir dir;
+    orvex::bench::WriteSource(Generate(shape), dir.path());
+    fs::create_directory(dir.path() / "tmp");
+    const auto run = orvex::testing::RunCompilerIn(ORVCOMP_PATH, dir.path(),
+                                                   {"help.txt", "help.hlp"}, dir.path() / "tmp");
+    ASSERT_EQ(run.exitCode, 0) << run.report;
+    const auto checks = orvex::testing::CheckResults(run.report);
+    EXPECT_EQ(checks.size(), 7u) << run.report;
+    for (const auto& [label, result] : checks) EXPECT_EQ(result, "Ok") << label << run.report;
+  }
 }
 #endif
 

@@ -1,0 +1,358 @@
+// The driver: command line, usage pages, the whole console report, output files and the
+// clean-up of failed runs.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "fixture.h"
+#include "helpfile/helpfile.h"
+#include "helpfile/huffman.h"
+
+namespace orvex::compiler {
+namespace {
+
+const std::string kSample =
+    Dos("; sample\n"
+        "<Contents>Welcome\n"
+        "[kw]start\n"
+        "[>>]<>\n"
+        "See [..]<Intro> and [..Go]<Nowhere>.\n"
+        "<Intro> Introduction \n"
+        "[<<]<>\n"
+        "[kw]Intro\n"
+        "Back to [..start]<contents>.\n");
+
+// Contents 0, Index 1, Intro 2; the empty key word got Intro's title without its trailing
+// blank; the Index topic lists the key words in groups.
+const std::string kSampleResolved =
+    "<>\nWelcome\nSee [.. Introduction]<0002> and [..Go]<FFFF>.\n"
+    "<>\nIntroduction\nBack to [..start]<0000>.\n\n"
+    "<>\n\n\xC4 I \xC4\n\n[..Intro]<0002>\n\n\xC4 S \xC4\n\n[..start]<0000>\n\n<#>\n";
+
+const std::string kSampleReport =
+    "■ Preprocessing source file ............. In progress\n"
+    "  ► Building index ...................... Done\n"
+    "  ► Expanding macros .................... Done\n"
+    "  ► Adding <Index> topic ................ Done\n"
+    "  ► Resolving links ..................... Done\n"
+    "  Preprocessing source file ............. Done\n"
+    "■ Creating text help file ............... Done\n"
+    "■ Compressing hypertext help file ....... Done\n"
+    "■ Checking hypertext help file .......... In progress\n"
+    "  ► Suspicious source file lines ........ Ok\n"
+    "  ► Topic name length ................... Ok\n"
+    "  ► Special topics ...................... Ok\n"
+    "  ► Duplicate topics .................... Ok\n"
+    "  ► Invalid previous/next topics ........ Ok\n"
+    "  ► Invalid links ....................... Not Ok\n"
+    "    . In <Contents>\n"
+    "       - unknown topic for key word 'Go'\n"
+    "  ► Help window size .................... Not Ok\n"
+    "    . Too large (max : 20 characters)\n"
+    "       - <Contents> (25)\n"
+    "  Checking hypertext help file .......... Done\n"
+    "■ Indexing hypertext help file .......... Done\n"
+    "\nHypertext help file 'sample.hlp' generated...\n"
+    "     Text help file 'sample.prn' generated...\n";
+
+TEST_F(CompilerTest, CompilesSampleByteForByte) {
+  Write("sample.txt", kSample);
+  const Result r = Run({"sample.txt", "sample.hlp", "/TEXT=sample.prn", "/WIDTH=20"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, kBanner + kSampleReport);
+  EXPECT_EQ(last_clears_, 1);
+  EXPECT_EQ(TempFiles(), 0u);
+
+  const std::string rule_top(20, '\xDF');
+  const std::string rule_bottom(20, '\xDC');
+  auto block = [&](const std::string& title) {
+    return "\r\n" + rule_top + "\r\n " + title + "\r\n" + rule_bottom + "\r\n\r\n";
+  };
+  EXPECT_EQ(Read("sample.prn"),
+            block("Welcome") + "See  Introduction (01) and Go.\r\n" +
+                "\r\n\xB3\r\n\xB3 (01) \t->  Introduction\r\n\xB3\r\n" + block("Introduction") +
+                "Back to start (01).\r\n\r\n" + "\r\n\xB3\r\n\xB3 (01) \t-> Welcome\r\n\xB3\r\n" +
+                block("Index") + "\xC4 I \xC4\r\n\r\nIntro (01)\r\n\r\n\xC4 S \xC4\r\n\r\n" +
+                "start (02)\r\n\r\n" +
+                "\r\n\xB3\r\n\xB3 (01) \t->  Introduction\r\n\xB3 (02) \t-> Welcome\r\n\xB3\r\n");
+
+  // The help file: header and coded text of the resolved text, then the index.
+  const std::string file = Read("sample.hlp");
+  const std::string coded = std::string(helpfile::kMagic) + helpfile::CompressText(kSampleResolved);
+  ASSERT_GT(file.size(), coded.size());
+  EXPECT_EQ(file.substr(0, coded.size()), coded);
+  helpfile::HelpFile help;
+  ASSERT_EQ(helpfile::HelpFile::FromBytes(file, help), helpfile::Error::kNone);
+  const auto& t = help.topics();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].name, "Contents");
+  EXPECT_EQ(t[1].name, "Index");
+  EXPECT_EQ(t[2].name, "Intro");
+  EXPECT_EQ(t[0].next, 2);
+  EXPECT_EQ(t[0].previous, -1);
+  EXPECT_EQ(t[1].next, -1);
+  EXPECT_EQ(t[1].previous, -1);
+  EXPECT_EQ(t[2].next, -1);
+  EXPECT_EQ(t[2].previous, 0);
+  // The first topic starts right behind the first marker "<>\n" (1 + 2 + 2 bits: the
+  // line end, '<' and '>' are frequent).
+  std::string title;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(help.ReadTopic(t[2], title, lines));
+  EXPECT_EQ(title, "Introduction");
+  EXPECT_EQ(lines, (std::vector<std::string>{"Back to [..start]<0000>.", ""}));
+  ASSERT_TRUE(help.ReadTopic(t[1], title, lines));
+  EXPECT_EQ(title, "");
+  EXPECT_EQ(lines.size(), 8u);
+  // X, the offset of the index, is the end of the coded text.
+  EXPECT_EQ(file.substr(file.size() - 4),
+            std::string({static_cast<char>(coded.size() & 0xFF),
+                         static_cast<char>(coded.size() >> 8), 0, 0}));
+}
+
+TEST_F(CompilerTest, DebugKeepsIntermediateFiles) {
+  Write("sample.txt", kSample);
+  const Result r = Run({"sample.txt", "/debug"});
+  EXPECT_EQ(r.code, 0);
+  const std::string marker = "\nIntermediate files : \n";
+  const std::size_t at = r.out.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> names;
+  std::stringstream list(r.out.substr(at + marker.size()));
+  for (std::string line; std::getline(list, line);) names.push_back(line);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind(dir_ + "/tmp/", 0), 0u);
+  EXPECT_EQ(TempFiles(), 2u);
+  const std::string preprocessed = Read(names[0]);
+  EXPECT_EQ(preprocessed.substr(0, 24), "<Contents>\r\nWelcome\r\nSee");
+  EXPECT_EQ(preprocessed.substr(preprocessed.size() - 7), "\r\n<#>\r\n");
+  EXPECT_EQ(Read(names[1]), Dos(kSampleResolved));
+  EXPECT_TRUE(Exists("sample.HLP"));
+}
+
+TEST_F(CompilerTest, UsagePages) {
+  const std::string page1 =
+      "Usage : ORVCOMP <Source File> [Help File] [/TEXT=File] [/WIDTH=nn] [/DEBUG] [/?]\n\n"
+      "        Source File  : Text file describing the different help windows\n"
+      "        Help File    : Generated hypertext help file\n"
+      "                       (default : <Source File>.HLP)\n"
+      "        /TEXT=File   : Generates also the text help file 'File'\n"
+      "        /WIDTH=nn    : Checks if help windows are no larger than nn characters\n"
+      "                       (default : 72, max : 132)\n"
+      "        /DEBUG       : Keeps intermediate files\n"
+      "        /?           : Displays this help\n\n"
+      "\nHit any key to continue (<ESC> to quit) ...\n";
+  const std::string page2 =
+      "In the source file, each help window is of form :\n\n"
+      "┌── (1st column of each line)\n"
+      "▼\n"
+      ";Anything with a semicolon in the 1st column is a comment\n"
+      "<help topic>Help window title (name and title of the help window)\n"
+      "[<<]<help topic>              (name of the previous window in chain)\n"
+      "[>>]<help topic>              (name of the next window in chain)\n"
+      "[kw]key word 1                (key words of the window : appear in the index)\n"
+      "...\n"
+      "[kw]key word n\n"
+      "\nHelp text follows until the following help window.\n\n"
+      "Hypertext reference : [..key word]<help topic> embedded in the text\n"
+      "                      (if there is no key word, the title of the corresponding\n"
+      "                      help window is used instead).\n\n"
+      "Any line of the source file can be one of the following macros :\n"
+      "[@include(File)]    : Includes the file 'File'\n\n"
+      "Notes :\n"
+      "- <Contents> is the default help window\n"
+      "- [<<]<> instead of [<<]<help topic> means the previous topic in the source file"
+      "- [>>]<> instead of [>>]<help topic> means the next topic in the source file\n";
+  const std::vector<std::vector<std::string>> usage_args = {
+      {}, {"/?"}, {"a", "b", "c"}, {"/X"}, {"/WIDTH=20"}, {"a.txt", "/Text"}};
+  for (const auto& args : usage_args) {
+    Result r = Run(args, {kEscapeKey});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kBanner + page1) << args.size();
+    EXPECT_EQ(last_clears_, 1);
+  }
+  const Result r = Run({}, {'x'});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, kBanner + page1 + page2);
+  EXPECT_EQ(last_clears_, 2);
+  // The line about [<<]<> is exactly 80 characters, without a line end.
+  EXPECT_NE(page2.find("source file- [>>]"), std::string::npos);
+}
+
+TEST_F(CompilerTest, HelpNameAndNameClashes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // printed before the final report
+    std::string help;
+  };
+  const std::vector<Case> cases = {
+      {{"help.txt"}, "    . Cannot open 'help.txt'\n", "help.HLP"},
+      {{"help"}, "    . Cannot open 'help'\n", "help.HLP"},
+      {{"..\\help.txt"}, "    . Cannot open '..\\help.txt'\n", ".HLP"},
+      {{"dir.v2/help.txt"}, "    . Cannot open 'dir.v2/help.txt'\n", "dir.HLP"},
+      {{"a.txt", "A.TXT"},
+       "    . Source file and hypertext help file must have different file names\n",
+       "A.TXT"},
+      {{"a.txt", "b.hlp", "/TEXT=A.txt"},
+       "    . Source file and text help file must have different file names\n",
+       "b.hlp"},
+      {{"a.txt", "b.hlp", "/TEXT=B.HLP"},
+       "    . Hypertext and text help files must have different file names\n",
+       "b.hlp"},
+      {{"real.txt", "./real.txt"},
+       "    . Source file and hypertext help file must have different file names\n",
+       "./real.txt"},
+  };
+  Write("real.txt", kSample);
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, 1);
+    std::string expected =
+        kBanner + c.message + "\nHypertext help file '" + c.help + "' NOT generated...\n";
+    if (c.args.size() == 3)
+      expected += "     Text help file '" + c.args[2].substr(6) + "' NOT generated...\n";
+    EXPECT_EQ(r.out, expected);
+  }
+  // The clash never costs the source.
+  EXPECT_EQ(Read("real.txt"), kSample);
+}
+
+TEST_F(CompilerTest, SourceFoundTheDosWay) {
+  std::filesystem::create_directory("Docs");
+  Write("Docs/Help.Txt", kSample);
+  const Result r = Run({"DOCS\\HELP.TXT", "out.hlp"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Exists("out.hlp"));
+}
+
+// Every failure: its text right after its step label, then the report; the help file (also
+// one from an earlier run), the text file and the temporary files are gone.
+TEST_F(CompilerTest, FailuresCleanUp) {
+  struct Case {
+    std::string source;
+    std::string tail;  // from the failing step's label on, up to the final report
+    std::vector<std::string> args = {"/TEXT=src.prn"};
+    std::string help = "src.HLP";
+    std::string text = "src.prn";
+  };
+  const std::string building =
+      "■ Preprocessing source file ............. In progress\n"
+      "  ► Building index ...................... ";
+  const std::string expanding = building + "Done\n  ► Expanding macros .................... ";
+  const std::string resolving = expanding +
+                                "Done\n  ► Adding <Index> topic ................ Done\n"
+                                "  ► Resolving links ..................... ";
+  const std::string preprocessed =
+      resolving + "Done\n  Preprocessing source file ............. Done\n";
+  const std::vector<Case> cases = {
+      {"", building + "Failed\n    . No topic in source file\n"},
+      {"; only\n; comments\n", building + "Failed\n    . No topic in source file\n"},
+      {"<>Title\n", building + "Failed\n    . Topic name <> is not valid\n"},
+      {"<index>Title\n", building + "Failed\n    . Topic name <index> is reserved\n"},
+      {"<#>Title\n", building + "Failed\n    . Topic name <#> is reserved\n"},
+      {"<A>\n[<<]Contents\n", building + "Failed\n    . Invalid [<<] declaration in topic <A>\n"},
+      {"<A>\n[kw]x\n[>>]<B\n", building + "Failed\n    . Invalid [>>] declaration in topic <A>\n"},
+      {"<A>\n[@include(missing.txt)]\n",
+       building + "Failed\n    . Cannot open included file 'missing.txt'\n"},
+      {"<A>\n[@includ(x)\n", expanding + "Failed\n    . Invalid macro : [@includ(x)\n"},
+      {"<A>\n[@include x\n", expanding + "Failed\n    . Invalid macro : [@include x\n"},
+      {"<A>\n[@\tx\n", expanding + "Failed\n    . Invalid macro : [@      x\n"},
+      {"\n<A>T\n", resolving + "Failed\n    . Abnormal program termination\n"},
+      {"<A >T\n", resolving + "Failed\n    . Abnormal program termination\n"},
+      {"<A>T\n",
+       preprocessed + "■ Creating text help file ............... Failed\n    . Cannot open ''\n",
+       {"/TEXT="},
+       "src.HLP",
+       ""},
+      {"<A>T\n",
+       preprocessed + "■ Creating text help file ............... Failed\n"
+                      "    . Cannot open 'nodir/x.prn'\n",
+       {"/TEXT=nodir/x.prn"},
+       "src.HLP",
+       "nodir/x.prn"},
+      {"<A>T\n",
+       preprocessed + "■ Compressing hypertext help file ....... Failed\n"
+                      "    . Cannot open 'nodir/x.hlp'\n",
+       {"nodir/x.hlp"},
+       "nodir/x.hlp",
+       ""},
+  };
+  for (const Case& c : cases) {
+    Write("src.txt", Dos(c.source));
+    Write("src.HLP", "old help file");
+    Write("src.prn", "old text file");
+    std::vector<std::string> args = {"src.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const bool text = c.args[0][0] == '/';
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << c.source;
+    std::string expected =
+        kBanner + c.tail + "\nHypertext help file '" + c.help + "' NOT generated...\n";
+    if (text) expected += "     Text help file '" + c.text + "' NOT generated...\n";
+    EXPECT_EQ(r.out, expected) << c.source;
+    EXPECT_FALSE(Exists(c.help)) << c.source;
+    EXPECT_EQ(Exists("src.prn"), c.text != "src.prn") << c.source;
+    EXPECT_EQ(TempFiles(), 0u) << c.source;
+    std::filesystem::remove("src.HLP");
+    std::filesystem::remove("src.prn");
+  }
+}
+
+TEST_F(CompilerTest, MissingSourceRemovesOldHelpFile) {
+  Write("gone.HLP", "old");
+  const Result r = Run({"gone.txt"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(
+      r.out,
+      kBanner +
+          "    . Cannot open 'gone.txt'\n\nHypertext help file 'gone.HLP' NOT generated...\n");
+  EXPECT_FALSE(Exists("gone.HLP"));
+}
+
+TEST_F(CompilerTest, NamesKeepTheirEncodingProgramTextIsCodePage437) {
+  // A UTF-8 name passes as it is (control characters as pictures); a topic name in code
+  // page 437 is shown through its glyphs.
+  Write("n\xC3\xA9.txt", Dos("<\x82t\x82>T\n[..x]<Nowhere>\n<Contents>\n"));
+  const Result r = Run({"n\xC3\xA9.txt", "a\x01.hlp"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("    . In <été>\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Hypertext help file 'a☺.hlp' generated...\n"), std::string::npos);
+}
+
+// The built program, as a user runs it: standard input is not a terminal, so one byte is
+// the key, and the end of input counts as Escape.
+std::string RunProgram(const std::string& command, int& code) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  const int status = ::pclose(p);
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+TEST_F(CompilerTest, ProgramRunsAsAUserRunsIt) {
+  int code = -1;
+  std::string out = RunProgram(std::string(ORVCOMP_PATH) + " </dev/null", code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out.find("In the source file"), std::string::npos);
+  EXPECT_NE(out.find("Hit any key to continue (<ESC> to quit) ...\n"), std::string::npos);
+  out = RunProgram("echo x | " + std::string(ORVCOMP_PATH) + " /?", code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("▼\n;Anything with a semicolon"), std::string::npos);
+
+  Write("sample.txt", kSample);
+  out = RunProgram(
+      std::string(ORVCOMP_PATH) + " sample.txt sample.hlp /TEXT=sample.prn /WIDTH=20 </dev/null",
+      code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out, kBanner + kSampleReport);  // no screen clearing into a pipe
+  EXPECT_EQ(TempFiles(), 0u);
+  out = RunProgram(std::string(ORVCOMP_PATH) + " missing.txt </dev/null", code);
+  EXPECT_EQ(code, 1);
+}
+
+}  // namespace
+}  // namespace orvex::compiler

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,7 +139,9 @@ class DosLineReader {
   int Get();
   bool Fill();
   std::FILE* file_;
-  char buffer_[1 << 16];
+  // On the heap: one reader per open include, and includes nest deeply.
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
+  static constexpr std::size_t kBufferSize = 1 << 16;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool end_ = false;

@@ -86,7 +86,7 @@ std::size_t FindReference(std::string_view line, std::size_t from, Reference& re
 }
 
 bool DosLineReader::Fill() {
-  len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  len_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
   pos_ = 0;
   if (len_ == 0) {
     if (std::ferror(file_)) error_ = true;
@@ -120,7 +120,7 @@ bool DosLineReader::Next(std::string& piece) {
   while (piece.size() < kLinePiece) {
     // Plain bytes are copied in runs; CR, Ctrl+Z and the buffer's end go through Get.
     if (pos_ < len_ && !end_) {
-      const char* start = buffer_ + pos_;
+      const char* start = buffer_.get() + pos_;
       std::size_t n = std::min(len_ - pos_, kLinePiece - piece.size());
       std::size_t k = 0;
       bool line_end = false;

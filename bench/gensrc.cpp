@@ -363,7 +363,9 @@ GeneratedSource Generate(const SourceShape& shape, std::string_view mainName) {
   for (int i = 1; i < shape.topics; ++i) {
     // The number keeps names unique; the words make the name order differ from the source
     // order, as in a real help.
-    std::string name = Capitalised(Word(rng)) + Capitalised(Word(rng));
+    // Two statements: the order of the two draws must not be left to the compiler.
+    std::string name = Capitalised(Word(rng));
+    name += Capitalised(Word(rng));
     name.erase(std::remove_if(name.begin(), name.end(),
                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
                name.end());

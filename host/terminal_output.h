@@ -14,10 +14,10 @@ class VideoAdapter;
 // cursor hidden, mouse presses, releases and drags reported in SGR form, screen cleared.
 inline constexpr char kTerminalTakeOver[] =
     "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
-// Giving it back: mouse reporting off, colours and cursor shape reset, autowrap on, cursor
-// shown, main screen back.
+// Giving it back: any sequence cut short by a signal cancelled (CAN), mouse reporting off,
+// colours and cursor shape reset, autowrap on, cursor shown, main screen back.
 inline constexpr char kTerminalRestore[] =
-    "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x18\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 enum class ColorMode { k16, k256, kTrueColor };
 

@@ -1,9 +1,19 @@
 // The terminal front end's pieces against a real terminal emulator: what the renderer writes
 // is played into libvterm and the resulting screen is checked; the bytes libvterm sends for
 // keys and mouse actions go through the input parser.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vterm.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +68,12 @@ class Emulator {
     return out;
   }
   VTerm* vt() { return vt_; }
+  void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+  std::string Row(int row, int columns) const {
+    std::string out;
+    for (int column = 0; column < columns; ++column) dos::AppendUtf8(out, Char(column, row));
+    return out;
+  }
 
   bool cursor_visible = true;
   bool altscreen = false;
@@ -373,6 +389,142 @@ TEST(VtermMouseTest, PressDragAndReleaseFromTheEmulator) {
   std::vector<TerminalMouse> want = {
       {9, 4, kLeftButton}, {12, 5, kLeftButton}, {12, 5, 0}, {12, 6, kRightButton}, {12, 6, 0}};
   EXPECT_EQ(got, want);
+}
+
+// The whole terminal front end in a pseudo-terminal: the demo program runs on the slave
+// side, the master side is played into libvterm.
+class PtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    struct winsize ws = {};
+    ws.ws_row = 30;
+    ws.ws_col = 100;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      execl(HOST_DEMO_PATH, HOST_DEMO_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  void TearDown() override {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  // Reads the program's output into the emulator until done() holds or 10 s passed.
+  bool Until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Read(50);
+    }
+    return true;
+  }
+  void Read(int timeout_ms) {
+    struct pollfd p = {master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return;
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) term_.Write(std::string(buffer, static_cast<std::size_t>(n)));
+  }
+  bool Readable() {
+    struct pollfd p = {master_, POLLIN, 0};
+    return poll(&p, 1, 100) > 0 && (p.revents & POLLIN);
+  }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  bool RowHas(int row, const std::string& text) {
+    return term_.Row(row, columns_).find(text) != std::string::npos;
+  }
+  int Wait() {
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) return -1;
+      Read(20);
+    }
+    exited_ = true;
+    for (int i = 0; i < 100 && Readable(); ++i) Read(0);
+    return status;
+  }
+  // The terminal was given back: main screen, cursor shown, no mouse reports, echo and
+  // line editing on again.
+  void ExpectGivenBack() {
+    EXPECT_FALSE(term_.altscreen);
+    EXPECT_TRUE(term_.cursor_visible);
+    EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_NONE);
+    struct termios t;
+    ASSERT_EQ(tcgetattr(master_, &t), 0);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+    EXPECT_TRUE(t.c_lflag & ICANON);
+  }
+
+  Emulator term_{30, 100};
+  int columns_ = 100;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+TEST_F(PtyTest, KeysMouseResizeAndNormalEnd) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo 100x30"); }));
+  EXPECT_TRUE(term_.altscreen);
+  EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_DRAG);
+  // The last code drawn, shown as its glyph.
+  ASSERT_TRUE(Until([&] { return term_.Char(2 + 0xB1 % 32, 2 + 0xB1 / 32) == U'▒'; }));
+  {
+    struct termios t;
+    ASSERT_EQ(tcgetattr(master_, &t), 0);
+    EXPECT_FALSE(t.c_lflag & (ECHO | ICANON | ISIG));
+  }
+  Send("\x1b[1;5D");
+  Send("\x1bx");
+  Send("\x1b");  // a lone Escape, after the wait
+  ASSERT_TRUE(Until([&] { return RowHas(4, "key 1B 01 0"); }));
+  EXPECT_TRUE(RowHas(2, "key E0 73 4"));
+  EXPECT_TRUE(RowHas(3, "key 00 2D 8"));
+  Send("\x1b[<0;10;5M");
+  ASSERT_TRUE(Until([&] { return RowHas(11, "mouse  10   5 1"); }));
+  Send("\x1b[<0;12;5m");
+  ASSERT_TRUE(Until([&] { return RowHas(11, "mouse  12   5 0"); }));
+
+  struct winsize ws = {};
+  ws.ws_row = 26;
+  ws.ws_col = 90;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  term_.Resize(26, 90);
+  columns_ = 90;
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo 90x26"); }));
+
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectGivenBack();
+}
+
+TEST_F(PtyTest, TerminationSignalGivesTheTerminalBack) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  kill(pid_, SIGTERM);
+  int status = Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ExpectGivenBack();
+}
+
+TEST_F(PtyTest, CtrlCIsAKeyNotAnInterrupt) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  Send("\x03");
+  ASSERT_TRUE(Until([&] { return RowHas(2, "key 03 2E 4"); }));
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectGivenBack();
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct Prepared {
 };
 
 std::vector<fs::path> g_dirs;
+bool g_failed = false;  // a compile or gzip run failed: the program's exit code says so
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -155,6 +156,7 @@ void BM_Compile(benchmark::State& state, const std::string& size) {
       std::string report = console.text();
       if (report.size() > 4000) report = report.substr(0, 4000) + "...";
       state.SkipWithError(("the compile was not clean:" + report).c_str());
+      g_failed = true;
       return;
     }
   }
@@ -175,6 +177,7 @@ void BM_Gzip1(benchmark::State& state, const std::string& size) {
       cpu += RunGzip(p).cpu;
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
+      g_failed = true;
       return;
     }
   }
@@ -209,5 +212,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  return status;
+  return g_failed ? 1 : status;
 }

@@ -310,6 +310,8 @@ TEST_F(FontTest, FontOfTheWrongSizeEndsTheProgram) {
   SetFontMode(1);
   EXPECT_EXIT(ScreenStart(), ::testing::ExitedWithCode(1),
               "^\n\nQX9x16\\.FNT   \\(ORVEX\\.DAT\\)\nData file is invalid or missing !!!\n\n$");
+  // The name follows the geometry of the ROM font kind: 8 dots, 14 lines.
+  WriteFile("QX8x14.FNT", FontBytes(16, 0));
   SetRomFont(3);  // stored only: the screen is not active
   EXPECT_EXIT(ScreenStart(), ::testing::ExitedWithCode(1), "QX8x14\\.FNT");
 }

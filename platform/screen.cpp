@@ -133,19 +133,37 @@ void StopSteps() {
   screen.active = 0;
 }
 
+// The host runs its hooks from wherever the program pumps input, possibly between a
+// HidePointer and its ShowPointer; the pointer's hide level is put back so the pairs still match.
+void StepHideLevelTo(int level) {
+  if (!PointerInstalled()) return;
+  while (PointerHideLevel() < level) ShowPointer();
+  while (PointerHideLevel() > level) HidePointer();
+}
+
+int hookHideLevel = 0;
+
 void RegisterHostHooks() {
   host::ScreenHooks hooks;
   // Only a screen the program owns is restarted or suspended: after ScreenStop a resize or
   // Ctrl+Z must not take the display again.
   hooks.restart = [] {
     if (!screen.active) return;
+    int level = PointerHideLevel();
     ScreenStart();
+    StepHideLevelTo(level);
     RedrawScreen();
   };
   hooks.suspend = [] {
-    if (screen.active) ScreenSuspend();
+    if (!screen.active) return;
+    hookHideLevel = PointerHideLevel();
+    ScreenSuspend();
   };
-  hooks.resume = [] { ScreenResume(); };
+  hooks.resume = [] {
+    if (!screen.suspended) return;
+    ScreenResume();
+    StepHideLevelTo(hookHideLevel);
+  };
   host::TheMachine().SetScreenHooks(std::move(hooks));
 }
 

@@ -193,6 +193,16 @@ TEST_F(ScreenTest, SuspendAndResumeRepaintAndRestoreTheCursor) {
   EXPECT_EQ(ScreenActive(), 1);
   EXPECT_EQ(redrawScreen, 3);
 
+  // Hooks that run inside a screen write leave the pointer hidden as the writer expects.
+  int level = PointerHideLevel();
+  HidePointer();
+  host::TheMachine().hooks().restart();
+  EXPECT_EQ(PointerHideLevel(), level - 1);
+  host::TheMachine().hooks().suspend();
+  host::TheMachine().hooks().resume();
+  EXPECT_EQ(PointerHideLevel(), level - 1);
+  ShowPointer();
+
   // The font mode change redraws every window (frames depend on it).
   redrawAll = 0;
   SetFontMode(0);

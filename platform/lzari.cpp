@@ -419,8 +419,8 @@ std::vector<std::uint8_t> LzariDecode(std::span<const std::uint8_t> stream, std:
   const std::size_t limit = std::min(size, maxOutput);
   if (limit == 0) return out;
   const auto bits = stream.subspan(4);
-  // A match of 60 bytes costs at least about nine bits of position.
-  out.reserve(std::min(limit, (bits.size() + kReadAhead + 1) * 64));
+  // A guess only: the size header may claim anything.
+  out.reserve(std::min(limit, bits.size() * 3));
 
   auto model = std::make_unique<Model>();
   Decoder decoder(bits);

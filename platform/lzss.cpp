@@ -170,8 +170,8 @@ std::vector<std::uint8_t> LzssEncode(std::span<const std::uint8_t> input) {
 
 std::vector<std::uint8_t> LzssDecode(std::span<const std::uint8_t> stream, std::size_t maxOutput) {
   std::vector<std::uint8_t> out;
-  // Nine bytes out per byte in is the best any stream can do.
-  out.reserve(std::min(maxOutput, stream.size() * 9));
+  // A guess only: well-packed text comes out at about three times its stream.
+  out.reserve(std::min(maxOutput, stream.size() * 3));
   std::array<std::uint8_t, kRing> ring{};
   std::fill(ring.begin(), ring.begin() + (kRing - kMaxMatch), ' ');
   int r = kRing - kMaxMatch;

@@ -1,6 +1,7 @@
 // The vocabulary file parser on any bytes, then lookups in what it built.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/vocabulary.h"
@@ -11,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvex::LoadVocabularyData(text);
   for (int number : {0, 5, 30, 72, 80, 122, 999, 1000, 2147483647, -1}) {
     const std::string& found = orvex::VocabularyText(number);
-    if (found.size() > size) std::abort();
+    // A text comes from between two quotes of the input, or is the unknown-number mark.
+    if (found != "(?)" && found.size() + 2 > size) std::abort();
   }
   // A second file on top: numbers already present fail the load, nothing else breaks.
   orvex::LoadVocabularyData(text);

@@ -51,6 +51,24 @@ TEST_F(ScreenTest, RomFontKindsSetGeometry) {
   }
 }
 
+int hookCalls = 0;
+
+TEST_F(ScreenTest, VideoModeHookReplacesTheRomFont) {
+  hookCalls = 0;
+  SetVideoModeHook([] {
+    ++hookCalls;
+    host::TheMachine().video().LoadRomFont(8);  // the program's own 50-row mode
+  });
+  EXPECT_EQ(RomFont(), 0);
+  EXPECT_EQ(hookCalls, 1) << "the active screen was restarted";
+  EXPECT_EQ(ScreenRows(), 50) << "the geometry the hook left";
+  EXPECT_EQ(CharHeight(), 8);
+  SetRomFont(0);  // taken as 2, and the hook is dropped
+  EXPECT_EQ(RomFont(), 2);
+  EXPECT_EQ(ScreenRows(), 25);
+  EXPECT_EQ(hookCalls, 1);
+}
+
 TEST_F(ScreenTest, ShadowCellDarkens) {
   struct {
     std::uint16_t in, out;

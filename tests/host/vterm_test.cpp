@@ -32,9 +32,11 @@ class Emulator {
   Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
-    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Emulator::SetProp,
-                                                   nullptr, nullptr, nullptr, nullptr};
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    VTermScreenCallbacks callbacks = {};
+    callbacks.settermprop = &Emulator::SetProp;
+    callbacks.bell = &Emulator::Bell;
+    callbacks_ = callbacks;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
   }
@@ -79,8 +81,13 @@ class Emulator {
   bool altscreen = false;
   int cursor_shape = 0;
   int mouse = 0;
+  int bells = 0;
 
  private:
+  static int Bell(void* user) {
+    ++static_cast<Emulator*>(user)->bells;
+    return 1;
+  }
   static int SetProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<Emulator*>(user);
     switch (prop) {
@@ -103,6 +110,7 @@ class Emulator {
   }
   VTerm* vt_;
   VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_;
 };
 
 // An adapter without a VGA showing every code with a spread of attributes.
@@ -506,6 +514,16 @@ TEST_F(PtyTest, KeysMouseResizeAndNormalEnd) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectGivenBack();
+}
+
+TEST_F(PtyTest, ATuneRingsOnceAndLastsItsLength) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  auto start = std::chrono::steady_clock::now();
+  Send("b");  // two notes of 100 ms
+  ASSERT_TRUE(Until([&] { return RowHas(2, "key 62 30 0"); }));
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(200));
+  EXPECT_EQ(term_.bells, 1);
 }
 
 TEST_F(PtyTest, TerminationSignalGivesTheTerminalBack) {

@@ -17,11 +17,7 @@ std::int64_t Clock::Milliseconds() const {
 }
 
 void Clock::Delay(int ms) {
-  if (ms <= 0) {
-    if (front_end_) front_end_->Pump(0);
-    return;
-  }
-  if (front_end_) front_end_->Sleep(ms);
+  if (front_end_) front_end_->Sleep(ms < 0 ? 0 : ms);
 }
 
 }  // namespace orvex::host

@@ -8,11 +8,16 @@ namespace orvex::host {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
-  // Bring input into the keyboard buffer and the mouse driver and bring output to the
-  // display; when nothing is waiting, wait for input at most wait_ms milliseconds.
+  // An input poll of the program: bring input into the keyboard buffer and the mouse driver
+  // and output to the display; when nothing is waiting, wait for input at most wait_ms
+  // milliseconds. Only here do the screen hooks (resize, suspend) run, since the program is
+  // between two steps of its own.
   virtual void Pump(int wait_ms) = 0;
+  // Output to the display (and input into the buffers) in the middle of the program's work:
+  // no hooks run.
+  virtual void Present() {}
   virtual std::int64_t Now() = 0;
-  // Block for ms milliseconds while input keeps arriving.
+  // Block for ms milliseconds while input keeps arriving; no hooks run.
   virtual void Sleep(int ms) = 0;
   // A video mode was set: the program takes the display.
   virtual void ModeSet() {}

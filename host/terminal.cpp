@@ -125,14 +125,19 @@ class Terminal : public FrontEnd {
 
   void Pump(int wait_ms) override {
     bool idle = machine_.keyboard().waiting_count() == 0 && !machine_.mouse().input_waiting();
-    Service(idle ? wait_ms : 0);
+    Service(idle ? wait_ms : 0, true);
   }
+
+  void Present() override { Service(0, false); }
 
   std::int64_t Now() override { return MonotonicMilliseconds(); }
 
   void Sleep(int ms) override {
     std::int64_t end = Now() + ms;
-    for (std::int64_t left = ms; left > 0; left = end - Now()) Service(static_cast<int>(left));
+    Service(0, false);
+    for (std::int64_t left = ms; left > 0; left = end - Now()) {
+      Service(static_cast<int>(left), false);
+    }
   }
 
   void ModeSet() override {
@@ -237,8 +242,8 @@ class Terminal : public FrontEnd {
     renderer_.Invalidate();
   }
 
-  void Service(int timeout_ms) {
-    HandleSignals();
+  void Service(int timeout_ms, bool hooks) {
+    if (hooks) HandleSignals();
     Flush();
     if (!g_acquired) {
       // Not our screen: input stays in the terminal for whoever reads it.
@@ -282,7 +287,7 @@ class Terminal : public FrontEnd {
     machine_.mouse().TakeInput(0);
     if (suspend) {
       g_tstp = 1;
-      HandleSignals();
+      if (hooks) HandleSignals();
     }
   }
 

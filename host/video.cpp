@@ -145,7 +145,7 @@ bool VideoAdapter::cursor_hidden() const {
 }
 
 void VideoAdapter::WaitRetrace() {
-  if (front_end_) front_end_->Pump(0);
+  if (front_end_) front_end_->Present();
 }
 
 }  // namespace orvex::host

@@ -22,3 +22,5 @@ string(APPEND body "}  // namespace\n\nstd::span<const std::uint8_t> RomFont(int
 file(WRITE ${OUT}.tmp "${body}")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)
+# Newer than its inputs even when unchanged, so the build does not run this again.
+file(TOUCH_NOCREATE ${OUT})

@@ -19,7 +19,7 @@ class FrontEnd {
   virtual std::int64_t Now() = 0;
   // Block for ms milliseconds while input keeps arriving; no hooks run.
   virtual void Sleep(int ms) = 0;
-  // A video mode was set: the program takes the display.
+  // A video mode is being set: the program takes the display.
   virtual void ModeSet() {}
   // The program gives the display back (the terminal restored).
   virtual void Release() {}

@@ -141,6 +141,7 @@ class Terminal : public FrontEnd {
   }
 
   void ModeSet() override {
+    ReadSize();  // a resize may have come while nobody polled
     if (!g_acquired) Acquire();
     renderer_.Invalidate();
   }

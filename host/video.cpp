@@ -43,6 +43,8 @@ void VideoAdapter::SetDisplaySize(int columns, int rows) {
 }
 
 void VideoAdapter::SetMode3() {
+  // The front end takes the display first (and learns its current size).
+  if (front_end_) front_end_->ModeSet();
   if (vga_present_) {
     columns_ = 80;
     rows_ = 25;
@@ -59,7 +61,6 @@ void VideoAdapter::SetMode3() {
   cursor_row_ = 0;
   cursor_shape_ = 0x0607;
   LoadRomFont(16);
-  if (front_end_) front_end_->ModeSet();
 }
 
 void VideoAdapter::LoadRomFont(int height) {

@@ -157,3 +157,29 @@ TEST_F(HeadlessTest, PumpHookAndAutoAdvanceLetWaitingLoopsEnd) {
 
 }  // namespace
 }  // namespace orvex::host
+
+namespace orvex::host {
+namespace {
+
+TEST(RomFontTest, ModeSetsLoadTheEmbeddedCharacterSets) {
+  for (int height : {8, 14, 16}) {
+    std::span<const std::uint8_t> rom = RomFont(height);
+    if (rom.empty()) GTEST_SKIP() << "built without data/rom";
+    ASSERT_EQ(rom.size(), 256u * height);
+    TheMachine().UseHeadless();
+    VideoAdapter& video = TheMachine().video();
+    video.SetMode3();
+    video.Glyph('A')[0] = 0x5A;  // changed glyphs are wiped by the next load
+    video.LoadRomFont(height);
+    for (int code : {0x41, 0xC9, 0xDB}) {
+      auto glyph = video.Glyph(code);
+      EXPECT_TRUE(std::equal(glyph.begin(), glyph.begin() + height, rom.begin() + code * height))
+          << height << " " << code;
+      EXPECT_TRUE(std::all_of(glyph.begin() + height, glyph.end(), [](auto b) { return b == 0; }));
+    }
+    EXPECT_NE(video.Glyph(0xDB)[height / 2], 0);  // the full block has dots
+  }
+}
+
+}  // namespace
+}  // namespace orvex::host

@@ -96,7 +96,18 @@ struct Compilation {
  private:
   // Names ignoring case -> the topic added last: open addressing over source indices.
   void IndexName(int source_index);
-  std::vector<int> name_slots_;
+  // Names are compared in a compact copy, in lower case, rather than in the topics.
+  struct NameSlot {
+    std::uint32_t tag = 0;  // high half of the name's hash
+    int index = -1;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+  };
+  std::string_view ArenaName(const NameSlot& slot) const {
+    return std::string_view(name_arena_).substr(slot.offset, slot.length);
+  }
+  std::vector<NameSlot> name_slots_;
+  std::string name_arena_;
   std::size_t names_indexed_ = 0;
 
   bool AddTopic(std::string name, std::string title);

@@ -160,13 +160,18 @@ char Lower(char c) {
 std::uint64_t NameHash(std::string_view name) {
   std::uint64_t h = 1469598103934665603ull;
   for (char c : name) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  // Mixed, so that the low bits used for the slot depend on every bit.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
   return h;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+// name against a name already in lower case.
+bool SameName(std::string_view name, std::string_view lower) {
+  if (name.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (Lower(name[i]) != lower[i]) return false;
   }
   return true;
 }
@@ -175,26 +180,30 @@ bool SameName(std::string_view a, std::string_view b) {
 
 void Compilation::IndexName(int source_index) {
   if ((names_indexed_ + 1) * 2 > name_slots_.size()) {
-    std::vector<int> old;
+    std::vector<NameSlot> old;
     old.swap(name_slots_);
-    name_slots_.assign(std::max<std::size_t>(64, old.size() * 2), -1);
+    name_slots_.assign(std::max<std::size_t>(64, old.size() * 2), NameSlot{});
     names_indexed_ = 0;
-    for (int index : old) {
-      if (index >= 0) IndexName(index);
+    name_arena_.clear();
+    for (const NameSlot& slot : old) {
+      if (slot.index >= 0) IndexName(slot.index);
     }
   }
   const std::size_t mask = name_slots_.size() - 1;
   const std::string& name = topics[source_index].name;
-  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-    int& slot = name_slots_[i];
-    if (slot < 0) {
-      slot = source_index;
+  const std::uint64_t hash = NameHash(name);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    NameSlot& slot = name_slots_[i];
+    if (slot.index < 0) {
+      slot = {tag, source_index, name_arena_.size(), name.size()};
+      name_arena_ += LowerAscii(name);
       ++names_indexed_;
       return;
     }
     // A later topic of the same name takes the place of the earlier one.
-    if (SameName(topics[slot].name, name)) {
-      if (slot < source_index) slot = source_index;
+    if (slot.tag == tag && SameName(name, ArenaName(slot))) {
+      if (slot.index < source_index) slot.index = source_index;
       return;
     }
   }
@@ -203,10 +212,12 @@ void Compilation::IndexName(int source_index) {
 Topic* Compilation::Find(std::string_view name) {
   if (name_slots_.empty()) return nullptr;
   const std::size_t mask = name_slots_.size() - 1;
-  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-    const int slot = name_slots_[i];
-    if (slot < 0) return nullptr;
-    if (SameName(topics[slot].name, name)) return &topics[slot];
+  const std::uint64_t hash = NameHash(name);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = name_slots_[i];
+    if (slot.index < 0) return nullptr;
+    if (slot.tag == tag && SameName(name, ArenaName(slot))) return &topics[slot.index];
   }
 }
 

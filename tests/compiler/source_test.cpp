@@ -80,6 +80,18 @@ TEST(NumberingTest, NameOrderFixesTopicNumbers) {
   EXPECT_EQ(none.preprocessed.substr(none.preprocessed.size() - 5), "\n<#>\n");
 }
 
+TEST(NumberingTest, AtMost32767TopicsIndexIncluded) {
+  std::string source;
+  for (int i = 0; i < 32767; ++i) source += "<T" + std::to_string(i) + ">\n";
+  Phases full(source, false);
+  EXPECT_TRUE(full.ok);
+  EXPECT_EQ(full.Number("T9999"), 32766);
+  // One key word more needs the Index topic, and numbers would no longer fit.
+  Phases over(source + "[kw]k\n", false);
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.console.output(), "Failed\n    . Too many topics (max : 32767)\n");
+}
+
 TEST(NumberingTest, DuplicatesResolveToTheOneAddedLast) {
   Phases p("<T>first\n[>>]<t>\n<t>second\n[<<]<T>\nsee [..x]<T>\n");
   ASSERT_TRUE(p.ok);

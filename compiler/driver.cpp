@@ -47,7 +47,13 @@ int ParseWidth(std::string_view s) {
 Options ParseArguments(const std::vector<std::string>& args) {
   Options o;
   for (const std::string& arg : args) {
-    if (arg.empty() || arg[0] != '/') {
+    // An absolute path ("/dir/file") is a file name, not an unknown option: options are
+    // single words after the slash.
+    const bool option =
+        !arg.empty() && arg[0] == '/' &&
+        (arg.find('/', 1) == std::string::npos || StartsIgnoreCase(arg, "/width=") ||
+         StartsIgnoreCase(arg, "/debug") || StartsIgnoreCase(arg, "/text="));
+    if (!option) {
       if (!o.have_source) {
         o.source = arg;
         o.have_source = true;

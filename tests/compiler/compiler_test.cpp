@@ -217,6 +217,16 @@ TEST_F(CompilerTest, HelpNameAndNameClashes) {
   EXPECT_EQ(Read("real.txt"), kSample);
 }
 
+TEST_F(CompilerTest, AbsolutePathsAreFileNames) {
+  Write("sample.txt", kSample);
+  const Result r = Run({dir_ + "/sample.txt", dir_ + "/out.hlp", "/TEXT=" + dir_ + "/out.prn"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Exists("out.hlp"));
+  EXPECT_TRUE(Exists("out.prn"));
+  // A single word after the slash is still an option.
+  EXPECT_NE(Run({"sample.txt", "/out.hlp"}).out.find("Usage : ORVCOMP"), std::string::npos);
+}
+
 TEST_F(CompilerTest, SourceFoundTheDosWay) {
   std::filesystem::create_directory("Docs");
   Write("Docs/Help.Txt", kSample);

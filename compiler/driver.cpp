@@ -175,9 +175,10 @@ class Run {
 };
 
 bool Run::RemoveOutput(const std::string& name) {
-  // A failed run never takes the source with it, however the names were written.
+  // A failed run never takes the source with it, however the names were written, nor a
+  // folder of that name.
   if (SameExistingFile(name, source_path_)) return false;
-  return std::remove(name.c_str()) == 0;
+  return ::unlink(name.c_str()) == 0;
 }
 
 void Run::Compile() {
@@ -290,8 +291,8 @@ void Run::Compile() {
   resolved_file_.file.reset();
   std::string().swap(resolved);
   if (!o_.debug) {
-    if (preprocessed_file_.created) std::remove(preprocessed_file_.name.c_str());
-    if (resolved_file_.created) std::remove(resolved_file_.name.c_str());
+    if (preprocessed_file_.created) ::unlink(preprocessed_file_.name.c_str());
+    if (resolved_file_.created) ::unlink(resolved_file_.name.c_str());
   }
   help.reset();
 

@@ -308,6 +308,15 @@ TEST_F(CompilerTest, FailuresCleanUp) {
   }
 }
 
+TEST_F(CompilerTest, FailedRunLeavesFoldersAlone) {
+  std::filesystem::create_directory("out");
+  Write("src.txt", Dos("<Contents>\n"));
+  const Result r = Run({"src.txt", "out"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("    . Cannot open 'out'\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory("out"));
+}
+
 TEST_F(CompilerTest, MissingSourceRemovesOldHelpFile) {
   Write("gone.HLP", "old");
   const Result r = Run({"gone.txt"});

@@ -164,9 +164,13 @@ void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_
   }
   bool drew = false;
   for (int row = 0; row < rows; ++row) {
+    const std::uint16_t* line = video.cells() + static_cast<std::size_t>(row) * video.columns();
+    std::uint16_t* seen_line = shadow_.data() + static_cast<std::size_t>(row) * columns;
+    // Most rows are unchanged between two polls.
+    if (!full && std::memcmp(line, seen_line, sizeof(std::uint16_t) * columns) == 0) continue;
     for (int column = 0; column < columns; ++column) {
-      std::uint16_t cell = video.Cell(column, row);
-      std::uint16_t& seen = shadow_[static_cast<std::size_t>(row) * columns + column];
+      std::uint16_t cell = line[column];
+      std::uint16_t& seen = seen_line[column];
       if (!full && cell == seen) continue;
       seen = cell;
       if (!drew && cursor_column_ >= 0) out += "\x1b[?25l";  // no cursor flicker while drawing

@@ -129,8 +129,12 @@ struct TempFile {
   bool Create() {
     const char* dir = std::getenv("TMPDIR");
     name = std::string(dir && *dir ? dir : "/tmp") + "/orvcompXXXXXX";
+    const std::string pattern = name;
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+      name = pattern;  // the report shows the pattern that could not be created
+      return false;
+    }
     file.reset(::fdopen(fd, "w+b"));
     if (!file) {
       ::close(fd);

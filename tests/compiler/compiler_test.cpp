@@ -308,6 +308,16 @@ TEST_F(CompilerTest, FailuresCleanUp) {
   }
 }
 
+TEST_F(CompilerTest, NoTemporaryFolder) {
+  Write("src.txt", Dos("<Contents>\n"));
+  ::setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
+  const Result r = Run({"src.txt"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out,
+            kBanner + "    . Cannot open '" + dir_ +
+                "/missing/orvcompXXXXXX'\n\nHypertext help file 'src.HLP' NOT generated...\n");
+}
+
 TEST_F(CompilerTest, FailedRunLeavesFoldersAlone) {
   std::filesystem::create_directory("out");
   Write("src.txt", Dos("<Contents>\n"));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,12 +20,17 @@ void EnterPrivateFolder() {
   static bool done = false;
   if (done) return;
   done = true;
-  char templ[] = "/tmp/fuzz-orvcomp-XXXXXX";
+  static char templ[] = "/tmp/fuzz-orvcomp-XXXXXX";
   if (!::mkdtemp(templ)) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(templ, ignored);
+  });
   std::filesystem::current_path(templ);
   std::filesystem::create_directory("tmp");
   ::setenv("TMPDIR", (std::string(templ) + "/tmp").c_str(), 1);
-  std::ofstream("inc.txt", std::ios::binary) << "<Inc>Included\r\n[kw]inc\r\ntext [..]<Contents>\r\n";
+  std::ofstream("inc.txt", std::ios::binary)
+      << "<Inc>Included\r\n[kw]inc\r\ntext [..]<Contents>\r\n";
 }
 
 }  // namespace

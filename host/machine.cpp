@@ -70,7 +70,7 @@ Headless* Machine::headless() {
 
 FrontEnd& Machine::front_end() {
   if (!front_end_) {
-    if (!(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && UseTerminal())) UseHeadless();
+    if (!(isatty(STDOUT_FILENO) && UseTerminal())) UseHeadless();
   }
   return *front_end_;
 }

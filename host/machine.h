@@ -38,9 +38,9 @@ class Machine {
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
 
-  // Front ends. Without a choice, the first use picks the terminal when standard input and
-  // output are terminals, else a headless machine. Choosing puts every device back to its
-  // power-on state.
+  // Front ends. Without a choice, the first use picks the terminal when standard output is
+  // one (keys from standard input, or from the terminal itself when input is redirected),
+  // else a headless machine. Choosing puts every device back to its power-on state.
   bool UseTerminal();
   Headless& UseHeadless();
   Headless& UseHeadless(const HeadlessOptions& options);

@@ -251,6 +251,7 @@ class Terminal : public FrontEnd {
       if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
       return;
     }
+    parser_.set_greek(machine_.greek());
     std::int64_t now = Now();
     int parser_wait = parser_.PendingWait(now);
     if (parser_wait >= 0 && (timeout_ms < 0 || parser_wait < timeout_ms)) timeout_ms = parser_wait;
@@ -306,7 +307,13 @@ class Terminal : public FrontEnd {
 }  // namespace
 
 std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Machine& machine) {
-  if (!isatty(g_in_fd) || !isatty(g_out_fd)) return nullptr;
+  if (!isatty(g_out_fd)) return nullptr;
+  if (!isatty(g_in_fd)) {
+    // Standard input redirected: the keys still come from the terminal we draw on.
+    static int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (tty < 0 || !isatty(tty)) return nullptr;
+    g_in_fd = tty;
+  }
   return std::make_unique<Terminal>(machine);
 }
 

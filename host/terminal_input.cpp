@@ -275,7 +275,15 @@ std::size_t TerminalInputParser::ParseUtf8(std::size_t at, bool final, int alt) 
     ch = (ch << 6) | (c & 0x3F);
   }
   bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
-  int code = overlong || ch > 0x10FFFF ? -1 : dos::UnicodeToCp437(ch);
+  int code = -1;
+  if (!overlong && ch <= 0x10FFFF) {
+    if (greek_ && ch >= 0x391 && ch <= 0x3A9) {
+      for (int b = 0x80; b <= 0x97; ++b) {
+        if (dos::Cp737Glyph(static_cast<std::uint8_t>(b)) == ch) code = b;
+      }
+    }
+    if (code < 0) code = dos::UnicodeToCp437(ch);
+  }
   Keystroke key;
   if (code >= 0x20 && CharacterKeystroke(static_cast<std::uint8_t>(code), alt, key)) {
     Key(key.character, key.scan, key.shift);

@@ -41,6 +41,9 @@ class TerminalInputParser {
   int PendingWait(std::int64_t now_ms) const;
   bool Next(TerminalEvent& event);
   bool HasEvents() const { return !events_.empty(); }
+  // While the language is Greek, typed Greek capitals give the codes that show them
+  // (80h-97h of code page 737).
+  void set_greek(bool greek) { greek_ = greek; }
 
  private:
   void Parse(bool final);
@@ -55,6 +58,7 @@ class TerminalInputParser {
   std::string pending_;
   std::int64_t last_feed_ms_ = 0;
   int mouse_buttons_ = 0;
+  bool greek_ = false;
   std::deque<TerminalEvent> events_;
 };
 

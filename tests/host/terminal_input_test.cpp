@@ -190,3 +190,23 @@ TEST(TerminalInputTest, X10MouseReports) {
 
 }  // namespace
 }  // namespace orvex::host
+
+namespace orvex::host {
+namespace {
+
+TEST(TerminalInputTest, GreekCapitalsWhileTheLanguageIsGreek) {
+  TerminalInputParser parser;
+  parser.set_greek(true);
+  parser.Feed("\xce\x91\xce\xa9\xc3\x87\xce\xb1", 0);  // Alpha, Omega, C cedilla, alpha
+  std::vector<std::uint8_t> got;
+  TerminalEvent event;
+  while (parser.Next(event)) got.push_back(event.key.character);
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{0x80, 0x97, 0x80, 0xE0}));
+  parser.set_greek(false);
+  parser.Feed("\xce\xa9", 0);  // Omega: code page 437 has its own
+  ASSERT_TRUE(parser.Next(event));
+  EXPECT_EQ(event.key.character, 0xEA);
+}
+
+}  // namespace
+}  // namespace orvex::host

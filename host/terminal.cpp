@@ -97,7 +97,12 @@ void InstallHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : kFatalSignals) Install(sig, OnFatalSignal, &g_previous[sig]);
+  for (int sig : kFatalSignals) {
+    // A signal the program was started to ignore (nohup) stays ignored.
+    struct sigaction current;
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    Install(sig, OnFatalSignal, &g_previous[sig]);
+  }
   Install(SIGWINCH, OnWinch, nullptr);
   Install(SIGCONT, OnCont, nullptr);
   std::atexit(RestoreTerminal);
@@ -185,9 +190,14 @@ class Terminal : public FrontEnd {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
+    raw_ = raw;
     g_acquired = 1;
     CatchStops(true);
-    tcsetattr(g_in_fd, TCSAFLUSH, &raw);
+    TakeOver();
+  }
+
+  void TakeOver() {
+    tcsetattr(g_in_fd, TCSAFLUSH, &raw_);
     WriteAll(g_out_fd, kTakeOver, std::strlen(kTakeOver));
     renderer_.Invalidate();
   }
@@ -210,11 +220,7 @@ class Terminal : public FrontEnd {
     if (g_cont) {
       // Stopped and continued behind our back: the terminal may have been reset.
       g_cont = 0;
-      if (g_acquired) {
-        RestoreTerminal();
-        CatchStops(false);
-        Acquire();
-      }
+      if (g_acquired) TakeOver();
       g_winch = 1;
     }
     if (g_winch) {
@@ -246,8 +252,8 @@ class Terminal : public FrontEnd {
   void Service(int timeout_ms, bool hooks) {
     if (hooks) HandleSignals();
     Flush();
-    if (!g_acquired) {
-      // Not our screen: input stays in the terminal for whoever reads it.
+    if (!g_acquired || hung_up_) {
+      // Not our screen (input stays in the terminal for whoever reads it), or no terminal.
       if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
       return;
     }
@@ -267,7 +273,8 @@ class Terminal : public FrontEnd {
         if (n < static_cast<ssize_t>(sizeof buffer)) break;
       }
     } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // The terminal went away: end as a hang-up does.
+      // The terminal went away: end as a hang-up does (unless hang-ups are ignored).
+      hung_up_ = true;
       RestoreTerminal();
       raise(SIGHUP);
     }
@@ -302,6 +309,8 @@ class Terminal : public FrontEnd {
   bool tone_ = false;
   bool sounding_ = false;
   bool in_hooks_ = false;
+  bool hung_up_ = false;
+  struct termios raw_ = {};
 };
 
 }  // namespace

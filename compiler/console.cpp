@@ -1,10 +1,12 @@
 #include "compiler/console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "host/dos/codepage.h"
@@ -21,6 +23,15 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// The terminal mode to give back if a signal ends the program during a key read.
+termios saved_mode;
+
+void RestoreAndRaise(int sig) {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
 }
 
 }  // namespace
@@ -69,6 +80,13 @@ int TerminalConsole::ReadKey() {
   }
   termios saved;
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return kEscapeKey;
+  saved_mode = saved;
+  struct sigaction restore {
+  }, old_int{}, old_term{}, old_hup{};
+  restore.sa_handler = RestoreAndRaise;
+  ::sigaction(SIGINT, &restore, &old_int);
+  ::sigaction(SIGTERM, &restore, &old_term);
+  ::sigaction(SIGHUP, &restore, &old_hup);
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
@@ -91,6 +109,9 @@ int TerminalConsole::ReadKey() {
     if (sequence && key == kEscapeKey) key = 0;
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGTERM, &old_term, nullptr);
+  ::sigaction(SIGHUP, &old_hup, nullptr);
   return key;
 }
 

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TerminalInputParser parser;
   std::int64_t now = 0;
   std::size_t at = 0;
+  if (size > 0) parser.set_greek(data[0] & 0x80);
   // The first bytes choose how the rest is cut into reads and how much time passes.
   while (at < size) {
     std::uint8_t control = data[at++];

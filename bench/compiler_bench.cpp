@@ -190,11 +190,17 @@ void BM_Gzip1(benchmark::State& state, const std::string& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const char* size : {"small", "medium", "limit"}) {
-    benchmark::RegisterBenchmark((std::string("compile/") + size).c_str(), BM_Compile, size)
+  std::vector<std::string> sizes = {"small", "medium", "limit"};
+  // A series of one density at growing sizes shows whether the compile time grows linearly;
+  // it takes a while, so it runs only on request.
+  if (const char* scale = std::getenv("ORVEX_BENCH_SCALE"); scale && *scale == '1') {
+    sizes.insert(sizes.end(), {"2M", "5M", "10M", "20M", "30M"});
+  }
+  for (const std::string& size : sizes) {
+    benchmark::RegisterBenchmark(("compile/" + size).c_str(), BM_Compile, size)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("gzip-1/") + size).c_str(), BM_Gzip1, size)
+    benchmark::RegisterBenchmark(("gzip-1/" + size).c_str(), BM_Gzip1, size)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -1,5 +1,7 @@
 // The driver: command line, usage pages, the whole console report, output files and the
 // clean-up of failed runs.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -381,6 +383,60 @@ TEST_F(CompilerTest, ProgramRunsAsAUserRunsIt) {
   EXPECT_EQ(TempFiles(), 0u);
   out = RunProgram(std::string(ORVCOMP_PATH) + " missing.txt </dev/null", code);
   EXPECT_EQ(code, 1);
+}
+
+// On a terminal: the screen is cleared and the key is read raw, without waiting for a line.
+struct TerminalRun {
+  std::string out;
+  int code = -1;
+};
+TerminalRun RunOnTerminal(const std::string& keys) {
+  TerminalRun run;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int fd = ::open(slave.c_str(), O_RDWR);
+    ::dup2(fd, 0);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(ORVCOMP_PATH, "orvcomp", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  auto pump = [&](int ms) {
+    pollfd p{master, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&p, 1, ms) > 0) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.out.append(buffer, static_cast<std::size_t>(n));
+      if (run.out.find("quit) ...") != std::string::npos && ms > 100) break;
+    }
+  };
+  pump(3000);  // up to the prompt
+  if (::write(master, keys.data(), keys.size()) < 0) return run;
+  pump(300);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  pump(50);
+  ::close(master);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(TerminalTest, ClearsAndReadsOneRawKey) {
+  const struct {
+    std::string keys;
+    bool page2;
+  } cases[] = {{"x", true}, {"\x1b", false}, {"\x1b[A", true}};
+  for (const auto& c : cases) {
+    const TerminalRun run = RunOnTerminal(c.keys);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.find("\x1b[2J") != std::string::npos, true);
+    EXPECT_EQ(run.out.find("In the source file") != std::string::npos, c.page2) << c.keys;
+  }
 }
 
 }  // namespace

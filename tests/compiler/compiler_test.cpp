@@ -393,7 +393,10 @@ struct TerminalRun {
 TerminalRun RunOnTerminal(const std::string& keys) {
   TerminalRun run;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    run.code = -2;  // no pseudo-terminals here
+    return run;
+  }
   const std::string slave = ::ptsname(master);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -433,6 +436,7 @@ TEST(TerminalTest, ClearsAndReadsOneRawKey) {
   } cases[] = {{"x", true}, {"\x1b", false}, {"\x1b[A", true}};
   for (const auto& c : cases) {
     const TerminalRun run = RunOnTerminal(c.keys);
+    if (run.code == -2) GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out.find("\x1b[2J") != std::string::npos, true);
     EXPECT_EQ(run.out.find("In the source file") != std::string::npos, c.page2) << c.keys;

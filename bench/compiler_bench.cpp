@@ -57,7 +57,6 @@ struct Prepared {
   std::size_t bytes = 0;
   int topics = 0;
   std::size_t keywords = 0;
-  Times gzip;  // best of a few runs, for the ratios shown on the compile line
 };
 
 std::vector<fs::path> g_dirs;
@@ -119,12 +118,6 @@ const Prepared& Prepare(const std::string& size) {
     p.topics = source.topics;
     p.keywords = source.keywords;
   }
-  p.gzip = RunGzip(p);
-  for (int i = 0; i < 2; ++i) {
-    Times t = RunGzip(p);
-    p.gzip.real = std::min(p.gzip.real, t.real);
-    p.gzip.cpu = std::min(p.gzip.cpu, t.cpu);
-  }
   return cache.emplace(size, std::move(p)).first->second;
 }
 
@@ -144,13 +137,34 @@ void BM_Compile(benchmark::State& state, const std::string& size) {
   fs::current_path(p.dir);
   const std::vector<std::string> args = {p.files[0], "bench.hlp"};
   Times spent;
+  Times best{1e300, 1e300};
+  Times gzipBest{1e300, 1e300};
   for (auto _ : state) {
     QuietConsole console;
     auto start = Clock::now();
     double cpuStart = ProcessCpuSeconds();
     int rc = orvex::compiler::RunCompiler(args, console);
-    spent.cpu += ProcessCpuSeconds() - cpuStart;
-    spent.real += std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double real = std::chrono::duration<double>(Clock::now() - start).count();
+    spent.cpu += cpu;
+    spent.real += real;
+    best.cpu = std::min(best.cpu, cpu);
+    best.real = std::min(best.real, real);
+    // gzip -1 on the same files right after each compile, outside the timing, so that both
+    // meet the same load on a shared machine.
+    state.PauseTiming();
+    try {
+      Times t = RunGzip(p);
+      gzipBest.real = std::min(gzipBest.real, t.real);
+      gzipBest.cpu = std::min(gzipBest.cpu, t.cpu);
+    } catch (const std::exception& e) {
+      fs::current_path(previous);
+      state.ResumeTiming();
+      state.SkipWithError(e.what());
+      g_failed = true;
+      return;
+    }
+    state.ResumeTiming();
     if (rc != 0 || console.text().find("Not Ok") != std::string::npos) {
       fs::current_path(previous);
       std::string report = console.text();
@@ -162,11 +176,12 @@ void BM_Compile(benchmark::State& state, const std::string& size) {
   }
   fs::current_path(previous);
   SetRates(state, p);
-  // Elapsed time and CPU time against gzip's best run; the CPU ratio holds up better on a
-  // busy machine.
-  const double n = static_cast<double>(state.iterations());
-  if (n > 0 && p.gzip.real > 0) state.counters["x_gzip1"] = spent.real / n / p.gzip.real;
-  if (n > 0 && p.gzip.cpu > 0) state.counters["x_gzip1_cpu"] = spent.cpu / n / p.gzip.cpu;
+  // Best compile against best gzip run, in elapsed and in CPU time: the best runs are the
+  // ones least disturbed by whatever else the machine does.
+  if (state.iterations() > 0) {
+    state.counters["x_gzip1"] = best.real / gzipBest.real;
+    state.counters["x_gzip1_cpu"] = best.cpu / gzipBest.cpu;
+  }
 }
 
 void BM_Gzip1(benchmark::State& state, const std::string& size) {

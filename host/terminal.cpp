@@ -18,6 +18,10 @@
 #include "host/terminal_input.h"
 #include "host/terminal_output.h"
 
+#if ORVEX_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace orvex::host {
 
 namespace {
@@ -106,6 +110,10 @@ void InstallHandlers() {
   Install(SIGWINCH, OnWinch, nullptr);
   Install(SIGCONT, OnCont, nullptr);
   std::atexit(RestoreTerminal);
+#if ORVEX_SANITIZED
+  // A sanitizer report ends the program without a signal: give the terminal back first.
+  __sanitizer_set_death_callback(RestoreTerminal);
+#endif
 }
 
 // Ctrl+Z from outside (SIGTSTP) is ours only while we hold the terminal.

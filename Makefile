@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run` builds everything and opens the bundled manual;
 # `make test` builds the sanitizer configuration and runs every test.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 TEST_BUILD ?= build-test

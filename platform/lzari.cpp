@@ -4,13 +4,14 @@
 #include <array>
 #include <memory>
 
+#include "match_tree.h"
+
 namespace orvex {
 namespace {
 
-constexpr int kRing = 4096;
+constexpr int kRing = lz::kRing;
 constexpr int kMaxMatch = 60;
-constexpr int kThreshold = 2;
-constexpr int kNil = kRing;
+constexpr int kThreshold = lz::kThreshold;
 
 constexpr std::uint64_t kQ1 = 0x8000;
 constexpr std::uint64_t kQ2 = 0x10000;
@@ -23,105 +24,6 @@ constexpr int kSymbols = 256 - kThreshold + kMaxMatch;  // literals, then length
 
 // A valid stream is read at most this many bytes past its end.
 constexpr std::size_t kReadAhead = 2;
-
-// Binary search trees over the ring buffer, as in the LZSS encoder, but the match is given
-// as the distance back from the new position, the nearest one among equal lengths.
-struct MatchTrees {
-  std::array<std::uint8_t, kRing + kMaxMatch - 1> text{};
-  std::array<int, kRing + 1> left{};
-  std::array<int, kRing + 257> right{};
-  std::array<int, kRing + 1> parent{};
-  int matchPosition = 0;
-  int matchLength = 0;
-
-  MatchTrees() {
-    for (int i = kRing + 1; i <= kRing + 256; ++i) right[i] = kNil;
-    for (int i = 0; i < kRing; ++i) parent[i] = kNil;
-  }
-
-  void Insert(int r) {
-    int cmp = 1;
-    const std::uint8_t* key = &text[r];
-    int p = kRing + 1 + key[0];
-    right[r] = left[r] = kNil;
-    matchLength = 0;
-    for (;;) {
-      if (cmp >= 0) {
-        if (right[p] != kNil) {
-          p = right[p];
-        } else {
-          right[p] = r;
-          parent[r] = p;
-          return;
-        }
-      } else {
-        if (left[p] != kNil) {
-          p = left[p];
-        } else {
-          left[p] = r;
-          parent[r] = p;
-          return;
-        }
-      }
-      int i = 1;
-      for (; i < kMaxMatch; ++i) {
-        cmp = key[i] - text[p + i];
-        if (cmp != 0) break;
-      }
-      if (i > kThreshold) {
-        const int distance = (r - p) & (kRing - 1);
-        if (i > matchLength) {
-          matchPosition = distance;
-          matchLength = i;
-          if (matchLength >= kMaxMatch) break;
-        } else if (i == matchLength && distance < matchPosition) {
-          matchPosition = distance;
-        }
-      }
-    }
-    parent[r] = parent[p];
-    left[r] = left[p];
-    right[r] = right[p];
-    parent[left[p]] = r;
-    parent[right[p]] = r;
-    if (right[parent[p]] == p) {
-      right[parent[p]] = r;
-    } else {
-      left[parent[p]] = r;
-    }
-    parent[p] = kNil;
-  }
-
-  void Delete(int p) {
-    if (parent[p] == kNil) return;
-    int q;
-    if (right[p] == kNil) {
-      q = left[p];
-    } else if (left[p] == kNil) {
-      q = right[p];
-    } else {
-      q = left[p];
-      if (right[q] != kNil) {
-        do {
-          q = right[q];
-        } while (right[q] != kNil);
-        right[parent[q]] = left[q];
-        parent[left[q]] = parent[q];
-        left[q] = left[p];
-        parent[left[p]] = q;
-      }
-      right[q] = right[p];
-      parent[right[p]] = q;
-    }
-    parent[q] = parent[p];
-    if (right[parent[p]] == p) {
-      right[parent[p]] = q;
-    } else {
-      left[parent[p]] = q;
-    }
-    parent[p] = kNil;
-  }
-};
 
 // The adaptive symbol model (kept sorted by frequency, most frequent at symbol 1) and the
 // fixed match position model, both as cumulative counts.
@@ -171,32 +73,24 @@ struct Model {
   }
 
   // The symbol whose interval holds x: symCum[sym - 1] > x >= symCum[sym].
-  int FindSymbol(unsigned x) const {
+  int FindSymbol(unsigned x) const { return FirstAtOrBelow(symCum.data(), kSymbols, x); }
+
+  int FindPosition(unsigned x) const { return FirstAtOrBelow(positionCum.data(), kRing, x) - 1; }
+
+ private:
+  // The first i from 1 to last with cum[i] <= x (cum falls as i grows); last if none.
+  static int FirstAtOrBelow(const unsigned* cum, int last, unsigned x) {
     int i = 1;
-    int j = kSymbols;
+    int j = last;
     while (i < j) {
       const int k = (i + j) / 2;
-      if (symCum[k] > x) {
+      if (cum[k] > x) {
         i = k + 1;
       } else {
         j = k;
       }
     }
     return i;
-  }
-
-  int FindPosition(unsigned x) const {
-    int i = 1;
-    int j = kRing;
-    while (i < j) {
-      const int k = (i + j) / 2;
-      if (positionCum[k] > x) {
-        i = k + 1;
-      } else {
-        j = k;
-      }
-    }
-    return i - 1;
   }
 };
 
@@ -227,16 +121,14 @@ class BitWriter {
 
 class Encoder {
  public:
-  explicit Encoder(std::vector<std::uint8_t>& out) : bits_(out) {}
+  Encoder(std::vector<std::uint8_t>& out, Model& model) : bits_(out), model_(model) {}
 
-  void EncodeChar(Model& model, int ch) {
-    const int sym = model.charToSym[ch];
-    Narrow(model.symCum[sym - 1], model.symCum[sym], model.symCum[0]);
-    model.Update(sym);
-  }
+  void Literal(std::uint8_t c) { EncodeChar(c); }
 
-  void EncodePosition(const Model& model, int position) {
-    Narrow(model.positionCum[position], model.positionCum[position + 1], model.positionCum[0]);
+  // The length as one of the symbols after the literals, then the distance less one.
+  void Match(int length, int distance) {
+    EncodeChar(255 - kThreshold + length);
+    EncodePosition(distance - 1);
   }
 
   void Finish() {
@@ -246,6 +138,16 @@ class Encoder {
   }
 
  private:
+  void EncodeChar(int ch) {
+    const int sym = model_.charToSym[ch];
+    Narrow(model_.symCum[sym - 1], model_.symCum[sym], model_.symCum[0]);
+    model_.Update(sym);
+  }
+
+  void EncodePosition(int position) {
+    Narrow(model_.positionCum[position], model_.positionCum[position + 1], model_.positionCum[0]);
+  }
+
   void Output(bool bit) {
     bits_.Put(bit);
     for (; pending_ > 0; --pending_) bits_.Put(!bit);
@@ -275,6 +177,7 @@ class Encoder {
   }
 
   BitWriter bits_;
+  Model& model_;
   std::uint64_t low_ = 0;
   std::uint64_t high_ = kQ4;
   int pending_ = 0;
@@ -367,46 +270,9 @@ std::vector<std::uint8_t> LzariEncode(std::span<const std::uint8_t> input) {
   out.push_back(static_cast<std::uint8_t>(size));
   if (input.empty()) return out;
 
-  auto trees = std::make_unique<MatchTrees>();
   auto model = std::make_unique<Model>();
-  MatchTrees& t = *trees;
-  Encoder encoder(out);
-  std::size_t next = 0;
-
-  int s = 0;
-  int r = kRing - kMaxMatch;
-  for (int i = s; i < r; ++i) t.text[i] = ' ';
-  int len = 0;
-  for (; len < kMaxMatch && next < input.size(); ++len) t.text[r + len] = input[next++];
-  for (int i = 1; i <= kMaxMatch; ++i) t.Insert(r - i);
-  t.Insert(r);
-  do {
-    if (t.matchLength > len) t.matchLength = len;
-    if (t.matchLength <= kThreshold) {
-      t.matchLength = 1;
-      encoder.EncodeChar(*model, t.text[r]);
-    } else {
-      encoder.EncodeChar(*model, 255 - kThreshold + t.matchLength);
-      encoder.EncodePosition(*model, t.matchPosition - 1);
-    }
-    const int lastMatchLength = t.matchLength;
-    int i = 0;
-    for (; i < lastMatchLength && next < input.size(); ++i) {
-      const std::uint8_t c = input[next++];
-      t.Delete(s);
-      t.text[s] = c;
-      if (s < kMaxMatch - 1) t.text[s + kRing] = c;
-      s = (s + 1) & (kRing - 1);
-      r = (r + 1) & (kRing - 1);
-      t.Insert(r);
-    }
-    while (i++ < lastMatchLength) {
-      t.Delete(s);
-      s = (s + 1) & (kRing - 1);
-      r = (r + 1) & (kRing - 1);
-      if (--len) t.Insert(r);
-    }
-  } while (len > 0);
+  Encoder encoder(out, *model);
+  lz::FindMatches<kMaxMatch, lz::MatchRecord::kNearestDistance>(input, encoder);
   encoder.Finish();
   return out;
 }
@@ -424,24 +290,14 @@ std::vector<std::uint8_t> LzariDecode(std::span<const std::uint8_t> stream, std:
 
   auto model = std::make_unique<Model>();
   Decoder decoder(bits);
-  std::array<std::uint8_t, kRing> ring{};
-  std::fill(ring.begin(), ring.begin() + (kRing - kMaxMatch), ' ');
-  int r = kRing - kMaxMatch;
-  while (out.size() < limit && !decoder.damaged()) {
+  lz::RingOutput<kMaxMatch> ring(out, limit);
+  while (!ring.Full() && !decoder.damaged()) {
     const int c = decoder.DecodeChar(*model);
     if (c < 256) {
-      out.push_back(static_cast<std::uint8_t>(c));
-      ring[r] = static_cast<std::uint8_t>(c);
-      r = (r + 1) & (kRing - 1);
+      ring.Literal(static_cast<std::uint8_t>(c));
     } else {
-      const int from = (r - decoder.DecodePosition(*model) - 1) & (kRing - 1);
-      const int length = c - 255 + kThreshold;
-      for (int k = 0; k < length && out.size() < limit; ++k) {
-        const std::uint8_t b = ring[(from + k) & (kRing - 1)];
-        out.push_back(b);
-        ring[r] = b;
-        r = (r + 1) & (kRing - 1);
-      }
+      const int distance = decoder.DecodePosition(*model) + 1;
+      ring.Copy((ring.WritePosition() - distance) & (kRing - 1), c - 255 + kThreshold);
     }
   }
   return out;

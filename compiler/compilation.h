@@ -81,7 +81,8 @@ struct Compilation {
   void AddIndexTopic(std::string& preprocessed);
   // "Resolving links": the text that is compressed.
   bool ResolveLinks(std::string_view preprocessed, std::string& resolved);
-  // "Creating text help file": the text help file, line ends as line feeds.
+  // "Creating text help file": the text help file, line ends as line feeds. The caller says
+  // "Done" once the file is written.
   void WriteTextHelp(std::string_view preprocessed, int width, std::string& text);
 
   // The checks, each after its label.

@@ -266,6 +266,8 @@ void Run::Compile() {
       if (!WriteDosText(text.get(), out) || std::fclose(text.release()) != 0) {
         Say("Failed\n    . Error while writing file\n");
         ok_ = false;
+      } else {
+        Say("Done\n");
       }
     }
   }

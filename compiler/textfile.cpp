@@ -44,10 +44,7 @@ void Compilation::WriteTextHelp(std::string_view in, int width, std::string& out
           highest = 0;
         }
         remembered.assign(line.substr(1, std::min(line.find('>') - 1, kMaxTopicName)));
-        if (line.substr(0, 3) == "<#>") {
-          Say("Done\n");
-          return;
-        }
+        if (line.substr(0, 3) == "<#>") return;
         state = State::kTitle;
         break;
       case State::kTitle: {
@@ -99,7 +96,6 @@ void Compilation::WriteTextHelp(std::string_view in, int width, std::string& out
       }
     }
   }
-  Say("Done\n");
 }
 
 }  // namespace orvex::compiler

@@ -256,7 +256,7 @@ TEST_F(CompilerTest, FailuresCleanUp) {
                                 "  ► Resolving links ..................... ";
   const std::string preprocessed =
       resolving + "Done\n  Preprocessing source file ............. Done\n";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"", building + "Failed\n    . No topic in source file\n"},
       {"; only\n; comments\n", building + "Failed\n    . No topic in source file\n"},
       {"<>Title\n", building + "Failed\n    . Topic name <> is not valid\n"},
@@ -289,6 +289,23 @@ TEST_F(CompilerTest, FailuresCleanUp) {
        "nodir/x.hlp",
        ""},
   };
+  // Outputs that open but take no byte: the step fails and says nothing else first.
+  if (Exists("/dev/full")) {
+    std::filesystem::create_symlink("/dev/full", "full.prn");
+    std::filesystem::create_symlink("/dev/full", "full.hlp");
+    cases.push_back({"<A>T\n",
+                     preprocessed + "■ Creating text help file ............... Failed\n"
+                                    "    . Error while writing file\n",
+                     {"/TEXT=full.prn"},
+                     "src.HLP",
+                     "full.prn"});
+    cases.push_back({"<A>T\n",
+                     preprocessed + "■ Compressing hypertext help file ....... Failed\n"
+                                    "    . Error while writing file\n",
+                     {"full.hlp"},
+                     "full.hlp",
+                     ""});
+  }
   for (const Case& c : cases) {
     Write("src.txt", Dos(c.source));
     Write("src.HLP", "old help file");

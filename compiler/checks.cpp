@@ -143,14 +143,9 @@ bool Compilation::CheckLinks(const helpfile::DecodeTree& tree, std::string_view 
       ++current->line_count;
       const std::string_view text = std::string_view(line).substr(0, line.size() - 1);
       std::int64_t width = static_cast<std::int64_t>(text.size());
-      std::size_t from = 0;
-      Reference ref;
-      bool complete;
-      while (FindReference(text, from, ref, complete) != std::string_view::npos) {
-        if (!complete || ref.gt != ref.lt + 5) {
-          from = ref.open + 3;
-          continue;
-        }
+      ScanReferences(text, [&](const Reference& ref, bool complete) {
+        // Only a '>' five characters after the '<' closes a numbered reference.
+        if (!complete || ref.gt != ref.lt + 5) return ref.open + 3;
         width -= 10;
         const std::string_view key = text.substr(ref.open + 3, ref.close - ref.open - 3);
         const unsigned number = HexPrefix(text.substr(ref.lt + 1, 4));
@@ -165,8 +160,8 @@ bool Compilation::CheckLinks(const helpfile::DecodeTree& tree, std::string_view 
             Say("       - link without key word to a help window without title\n");
           }
         }
-        from = ref.gt + 1;
-      }
+        return ref.gt + 1;
+      });
       current->width = std::max(current->width, width);
     }
   }

@@ -5,7 +5,6 @@
 #include "host/dos/dosname.h"
 
 namespace orvex::compiler {
-namespace {}  // namespace
 
 bool StartsIgnoreCase(std::string_view line, std::string_view word) {
   if (line.size() < word.size()) return false;
@@ -25,6 +24,24 @@ std::string_view WithoutLineEnd(std::string_view line) {
 }
 
 }  // namespace
+
+std::optional<std::string> IncludeName(std::string_view line) {
+  if (!StartsIgnoreCase(line, "[@include")) return std::nullopt;
+  const std::size_t open = line.find('(');
+  const std::size_t close = open == std::string_view::npos ? open : line.find(')', open + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return std::string(line.substr(open + 1, std::min(close - open - 1, kMaxIncludeName)));
+}
+
+Compilation::IncludeFile Compilation::OpenInclude(const std::string& name, int depth) {
+  // Each nested include keeps its file open; past the cap a cycle ends as if files ran out.
+  IncludeFile file(depth + 1 < kMaxOpenIncludes
+                       ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
+                       : nullptr,
+                   [](std::FILE* f) { return f ? std::fclose(f) : 0; });
+  if (!file) Say("Failed\n    . Cannot open included file '" + name + "'\n");
+  return file;
+}
 
 bool Compilation::AddTopic(std::string name, std::string title) {
   if (topics.size() >= static_cast<std::size_t>(kMaxTopics)) {
@@ -63,22 +80,10 @@ bool Compilation::CollectFile(std::FILE* file, bool& in_header, int& current, in
       if (line.empty() && in_header) in_header = false;
       continue;
     }
-    if (StartsIgnoreCase(line, "[@include")) {
-      const std::size_t open = line.find('(');
-      const std::size_t close = open == std::string::npos ? open : line.find(')', open + 1);
-      if (close != std::string::npos) {
-        const std::string name = line.substr(open + 1, std::min(close - open - 1, kMaxIncludeName));
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> inc(
-            depth + 1 < kMaxOpenIncludes ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
-                                         : nullptr,
-            [](std::FILE* f) { return f ? std::fclose(f) : 0; });
-        if (!inc) {
-          Say("Failed\n    . Cannot open included file '" + name + "'\n");
-          return false;
-        }
-        if (!CollectFile(inc.get(), in_header, current, depth + 1)) return false;
-        continue;
-      }
+    if (const std::optional<std::string> name = IncludeName(line)) {
+      const IncludeFile inc = OpenInclude(*name, depth);
+      if (!inc || !CollectFile(inc.get(), in_header, current, depth + 1)) return false;
+      continue;
     }
     if (in_header && line[0] == '[') {
       if (StartsIgnoreCase(line, "[kw]")) {

@@ -111,6 +111,9 @@ struct Compilation {
   std::string name_arena_;
   std::size_t names_indexed_ = 0;
 
+  using IncludeFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+  // Opens an included file, or says that it cannot; null then.
+  IncludeFile OpenInclude(const std::string& name, int depth);
   bool AddTopic(std::string name, std::string title);
   void AddKeyWord(std::string_view text, int topic);
   bool Number();
@@ -125,6 +128,9 @@ std::string LowerAscii(std::string_view s);
 char UpperAscii(char c);
 // Whether line begins with word, a lower-case text, ignoring the case of ASCII letters.
 bool StartsIgnoreCase(std::string_view line, std::string_view word);
+// The file named by an include macro line ("[@include", any case, then '(' and a later ')'):
+// the text between them, cut to 259 characters; none when it is no such line.
+std::optional<std::string> IncludeName(std::string_view line);
 // Case and accent folding of key words.
 unsigned char FoldKeyChar(unsigned char c);
 // Blanks (and tabs, when asked) removed at both ends.
@@ -137,6 +143,15 @@ struct Reference {
 // The next "[.." at or after from; npos when none. complete tells whether ']', '<', '>'
 // follow in that order.
 std::size_t FindReference(std::string_view line, std::size_t from, Reference& ref, bool& complete);
+// Each "[.." of line in turn: visit(ref, complete) returns where the scan goes on.
+template <typename Visit>
+void ScanReferences(std::string_view line, Visit&& visit) {
+  Reference ref;
+  bool complete;
+  for (std::size_t from = 0; FindReference(line, from, ref, complete) != std::string_view::npos;) {
+    from = visit(ref, complete);
+  }
+}
 
 // Reads a DOS text file: CR LF and LF end a line, Ctrl+Z ends the file; lines come in
 // pieces of at most 2001 characters, as a 2002-byte line buffer takes them.

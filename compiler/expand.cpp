@@ -1,7 +1,4 @@
-#include <memory>
-
 #include "compiler/compilation.h"
-#include "host/dos/dosname.h"
 
 namespace orvex::compiler {
 namespace {
@@ -47,23 +44,10 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bo
     }
     ++counter;
     if (line[0] == '[' && line[1] == '@') {
-      if (StartsIgnoreCase(line, "[@include")) {
-        const std::size_t open = line.find('(');
-        const std::size_t close = open == std::string::npos ? open : line.find(')', open + 1);
-        if (close != std::string::npos) {
-          const std::string name =
-              line.substr(open + 1, std::min(close - open - 1, kMaxIncludeName));
-          std::unique_ptr<std::FILE, int (*)(std::FILE*)> inc(
-              depth + 1 < kMaxOpenIncludes ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
-                                           : nullptr,
-              [](std::FILE* f) { return f ? std::fclose(f) : 0; });
-          if (!inc) {
-            Say("Failed\n    . Cannot open included file '" + name + "'\n");
-            return false;
-          }
-          if (!ExpandFile(inc.get(), UpperName(name), false, out, depth + 1)) return false;
-          continue;
-        }
+      if (const std::optional<std::string> name = IncludeName(line)) {
+        const IncludeFile inc = OpenInclude(*name, depth);
+        if (!inc || !ExpandFile(inc.get(), UpperName(*name), false, out, depth + 1)) return false;
+        continue;
       }
       Say("Failed\n    . Invalid macro : " + line);
       return false;
@@ -94,31 +78,21 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bo
     }
 
     // References: an empty key word gets the title of its target.
-    std::size_t from = 0;
     std::size_t last = 0;
-    Reference ref;
-    bool complete;
-    while (FindReference(unit, from, ref, complete) != std::string::npos) {
-      if (!complete) {
-        suspicious.push_back({record_name, is_name, counter});
-        from = ref.open + 3;
-        continue;
-      }
-      if (ref.close == ref.open + 3) {
-        out.append(unit, last, ref.open + 3 - last);
-        last = ref.open + 3;
-        if (Topic* t = Find(std::string_view(unit).substr(ref.lt + 1, ref.gt - ref.lt - 1))) {
-          // The stored title loses its trailing blanks and tabs for good.
-          while (!t->title.empty() && (t->title.back() == ' ' || t->title.back() == '\t')) {
-            t->title.pop_back();
-          }
-          out.append(t->title);
+    ScanReferences(unit, [&](const Reference& ref, bool complete) {
+      if (!complete) suspicious.push_back({record_name, is_name, counter});
+      if (!complete || ref.close != ref.open + 3) return ref.open + 3;
+      out.append(unit, last, ref.open + 3 - last);
+      last = ref.open + 3;
+      if (Topic* t = Find(std::string_view(unit).substr(ref.lt + 1, ref.gt - ref.lt - 1))) {
+        // The stored title loses its trailing blanks and tabs for good.
+        while (!t->title.empty() && (t->title.back() == ' ' || t->title.back() == '\t')) {
+          t->title.pop_back();
         }
-        from = ref.gt + 1;
-      } else {
-        from = ref.open + 3;
+        out.append(t->title);
       }
-    }
+      return ref.gt + 1;
+    });
     out.append(unit, last, std::string::npos);
   }
   if (reader.error()) {

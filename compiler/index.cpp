@@ -59,15 +59,9 @@ bool Compilation::ResolveLinks(std::string_view in, std::string& out) {
       Say("Failed\n    . Abnormal program termination\n");
       return false;
     }
-    std::size_t from = 0;
     std::size_t last = 0;
-    Reference ref;
-    bool complete;
-    while (FindReference(line, from, ref, complete) != std::string_view::npos) {
-      if (!complete) {
-        from = ref.open + 3;
-        continue;
-      }
+    ScanReferences(line, [&](const Reference& ref, bool complete) {
+      if (!complete) return ref.open + 3;
       out.append(line, last, ref.lt + 1 - last);
       if (const Topic* t = Find(line.substr(ref.lt + 1, ref.gt - ref.lt - 1))) {
         char hex[8];
@@ -77,8 +71,8 @@ bool Compilation::ResolveLinks(std::string_view in, std::string& out) {
         out += "FFFF";
       }
       last = ref.gt;
-      from = ref.gt + 1;
-    }
+      return ref.gt + 1;
+    });
     out.append(line, last, std::string_view::npos);
   }
   Say("Done\n");

@@ -63,15 +63,9 @@ void Compilation::WriteTextHelp(std::string_view in, int width, std::string& out
         break;
       }
       case State::kText: {
-        std::size_t from = 0;
         std::size_t last = 0;
-        Reference ref;
-        bool complete;
-        while (FindReference(line, from, ref, complete) != std::string_view::npos) {
-          if (!complete) {
-            from = ref.open + 3;
-            continue;
-          }
+        ScanReferences(line, [&](const Reference& ref, bool complete) {
+          if (!complete) return ref.open + 3;
           const std::string_view key = line.substr(ref.open + 3, ref.close - ref.open - 3);
           out.append(line, last, ref.open - last);
           out.append(key);
@@ -89,8 +83,8 @@ void Compilation::WriteTextHelp(std::string_view in, int width, std::string& out
             }
           }
           last = ref.gt + 1;
-          from = ref.gt + 1;
-        }
+          return ref.gt + 1;
+        });
         out.append(line, last, std::string_view::npos);
         break;
       }

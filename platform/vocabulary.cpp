@@ -71,13 +71,13 @@ bool LoadVocabularyFile(const std::string& name) {
 }  // namespace
 
 bool LoadVocabularyData(std::string_view data) {
-  // A DOS text file: Ctrl+Z ends it.
-  data = data.substr(0, data.find('\x1A'));
   while (!data.empty()) {
     const std::size_t end = data.find('\n');
     std::string_view line = data.substr(0, end);
     data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A DOS editor may end the file with Ctrl+Z; inside a text it is an ordinary character.
+    if (!line.empty() && line.front() == '\x1A') break;
     if (Blank(line) || line.front() == ';') continue;
     auto entry = ParseEntry(line);
     if (!entry || Contains(entry->number)) return false;

@@ -87,16 +87,25 @@ TEST_F(ToolTest, BadArgumentsAndDamagedInputFail) {
       "append " + P("notes.txt") + " " + P("notes.txt"),
       "encode zip " + P("notes.txt") + " " + P("x.out"),
       "decode lzari " + P("notes.txt") + " " + P("x.out"),
+      // A folder given as a file is refused, not read.
+      "build " + P("x.dat") + " " + dir_.path().string(),
+      "encode lzss " + dir_.path().string() + " " + P("x.out"),
   };
   WriteText(dir_ / "NOTES.TXT", "same entry name");
   for (const std::string& arguments : cases) {
     SCOPED_TRACE(arguments);
     const ToolRun run = Tool(arguments);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("orvex-dat"), std::string::npos);
+    EXPECT_GT(run.status, 0);  // an exit code, not a crash
+    EXPECT_NE(run.output.find("orvex-dat"), std::string::npos) << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.out"));
+  // A container that is not there is reported as such, not as a damaged one.
+  for (const char* verb : {"list ", "extract "}) {
+    const ToolRun run = Tool(verb + P("none.dat") + (verb[0] == 'e' ? " a " + P("a") : ""));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("cannot open"), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(ToolTest, RawStreamsRoundTrip) {

@@ -123,10 +123,12 @@ TEST_F(VocabularyTest, FirstLanguageFailingLeavesAnEmptyTable) {
   EXPECT_EQ(DataFileMessage().substr(0, 13), "VOCAB.ENG    ");
 }
 
-TEST_F(VocabularyTest, CtrlZEndsTheFile) {
-  WriteText(dir_ / "VOCAB.ENG", "1000, \"App\"\r\n\x1A garbage without comma");
+TEST_F(VocabularyTest, CtrlZEndsTheFileOnlyAtTheStartOfALine) {
+  WriteText(dir_ / "VOCAB.ENG",
+            "1000, \"App \x1A arrow\"\r\n1001, \"Next\"\x1A\r\n\x1A garbage without comma");
   ASSERT_TRUE(SetLanguage(kEnglish));
-  EXPECT_EQ(VocabularyText(1000), "App");
+  EXPECT_EQ(VocabularyText(1000), "App \x1A arrow");
+  EXPECT_EQ(VocabularyText(1001), "Next");
 }
 
 TEST_F(VocabularyTest, FailedFallBackEndsTheProgram) {

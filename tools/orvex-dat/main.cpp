@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -49,16 +47,31 @@ int Usage(const char* problem = nullptr) {
 }
 
 std::optional<Bytes> ReadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot open '" + path + "': " + std::strerror(errno);
     return std::nullopt;
   }
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read '" + path + "'";
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    error = "'" + path + "' is a folder";
     return std::nullopt;
   }
+  Bytes data;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read '" + path + "': " + std::strerror(errno);
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  close(fd);
   return data;
 }
 
@@ -157,9 +170,27 @@ int Append(int argc, char** argv) {
   }
   const int fd = open(exe.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return Fail("cannot open '" + exe + "': " + std::strerror(errno));
+  struct stat before {};
+  const bool sized = fstat(fd, &before) == 0;
   const bool written = WriteAll(fd, *container);
-  if (close(fd) != 0 || !written) return Fail("cannot write '" + exe + "'");
+  const int writeError = errno;
+  // A partly appended container would only be dead weight: give the program its old size.
+  if (!written && sized) {
+    const int restored = ftruncate(fd, before.st_size);
+    static_cast<void>(restored);
+  }
+  if (close(fd) != 0 || !written) {
+    return Fail("cannot write '" + exe + "': " + std::strerror(written ? errno : writeError));
+  }
   return 0;
+}
+
+// Why a container file cannot even be opened, or "".
+std::string Unreadable(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot open '" + path + "': " + std::strerror(errno);
+  close(fd);
+  return {};
 }
 
 const char* MethodName(std::uint16_t method) {
@@ -177,6 +208,7 @@ const char* MethodName(std::uint16_t method) {
 
 int List(int argc, char** argv) {
   if (argc != 3) return Usage("list needs one file");
+  if (const std::string problem = Unreadable(argv[2]); !problem.empty()) return Fail(problem);
   const auto entries = orvex::ReadContainerDirectoryFromFile(argv[2]);
   if (!entries) return Fail(std::string("'") + argv[2] + "' holds no valid container");
   std::printf("%-12s  %-7s %10s %10s\n", "name", "method", "stored", "unpacked");
@@ -190,6 +222,7 @@ int List(int argc, char** argv) {
 int Extract(int argc, char** argv) {
   if (argc != 5) return Usage("extract needs a file, an entry name and an output");
   const std::string file = argv[2];
+  if (const std::string problem = Unreadable(file); !problem.empty()) return Fail(problem);
   if (!orvex::ReadContainerDirectoryFromFile(file)) {
     return Fail("'" + file + "' holds no valid container");
   }

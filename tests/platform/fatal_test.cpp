@@ -35,6 +35,31 @@ TEST_F(FatalTest, ReportInTheCurrentLanguage) {
               "ΤΟ ΑΡΧΕΙΟ ΔΕΔΟΜΕΝΩΝ ΔΕΝ ΕΙΝΑΙ ΕΓΚΥΡΟ Η ΔΕΝ ΥΠΑΡΧΕΙ !!!\n\n$");
 }
 
+TEST_F(FatalTest, HeadlineOfEveryLanguage) {
+  const struct {
+    int language;
+    const char* extension;
+    const char* headline;  // as the terminal shows the code page bytes
+  } cases[] = {
+      {kEnglish, "ENG", "Abnormal program termination"},
+      {kFrench, "FRE", "Sortie anormale du programme"},
+      {kGerman, "GER", "Abnormales Programmende"},
+      {kItalian, "ITA", "Programma terminato in modo non corretto"},
+      {kSpanish, "SPA", "Terminación anormal del programa"},
+      {kDutch, "DUT", "Programma abnormaal beëindigen"},
+      {kGreek, "GRK", "ΤΟ ΠΡΟΓΡΑΜΜΑ ΤΕΡΜΑΤΙΣΕ ΜΕ ΠΡΟΒΛΗΜΑ"},
+  };
+  for (const auto& c : cases) {
+    for (const char* prefix : {"QXVOCAB.", "VOCAB."}) {
+      testing::WriteFile(std::string(prefix) + c.extension, {});
+    }
+    ASSERT_TRUE(SetLanguage(c.language)) << c.extension;
+    EXPECT_EXIT(FatalError(9, "tapplica", 77), ExitedWithCode(1),
+                std::string("^\n\n") + c.headline + " \\(9\\) :\ntapplica \\(77\\)\n\n$")
+        << c.extension;
+  }
+}
+
 TEST_F(FatalTest, MessageReport) {
   EXPECT_EXIT(FatalMessage("Out of memory \x82"), ExitedWithCode(1), "^\n\nOut of memory é\n\n$");
 }

@@ -101,17 +101,64 @@ TEST_F(RealContainer, VocabulariesOfAllSevenLanguages) {
     EXPECT_EQ(VocabularyText(1000), "(?)");
   }
   ASSERT_TRUE(SetLanguage(kEnglish));
-  EXPECT_EQ(VocabularyText(80), "~Contents");
   EXPECT_EQ(VocabularyText(101), "You must enter\na value between\n%g and %g.");
-  EXPECT_EQ(VocabularyText(122), "No help available on this topic.");
-  ASSERT_TRUE(SetLanguage(kGerman));
-  EXPECT_EQ(VocabularyText(84),
-            "~N\x84"
-            "chstes");
-  ASSERT_TRUE(SetLanguage(kGreek));
-  // Latin K and A, then Greek capitals of code page 737.
-  EXPECT_EQ(VocabularyText(30), "KA\x92\x80\x8A\x8E\x82\x8E\x91");
-  EXPECT_EQ(VocabularyText(82), "\x8F~I\x91\x97");
+}
+
+// The texts the viewer shows, byte for byte: code page 437, Greek in code page 737 with the
+// Latin letters (hot keys, "KA") kept Latin.
+TEST_F(RealContainer, ShownTextsInEveryLanguage) {
+  struct Row {
+    int number;
+    const char* texts[7];  // by language index
+  };
+  const Row rows[] = {
+      {30,
+       {"Index", "Index", "Index", "Indice", "Indice", "Index", "KA\x92\x80\x8A\x8E\x82\x8E\x91"}},
+      {80,
+       {"~Contents", "So~mmaire", "In~halt", "~Contenuto", "~Contenido", "In~houd",
+        "\x8F~E\x90\x88\x84\x95\x8E\x8B\x84\x8C\x80"}},
+      {81,
+       {"~Index", "~Index", "~Index", "~Indice", "~Indice", "~Index",
+        "~KA\x92\x80\x8A\x8E\x82\x8E\x91"}},
+      {82,
+       {"~Back", "~Retour",
+        "~Zur\x81"
+        "ck",
+        "I~ndietro", "~Volver", "~Terug", "\x8F~I\x91\x97"}},
+      {83,
+       {"~Previous",
+        "~Pr\x82"
+        "c\x82"
+        "dent",
+        "~Voriges", "~Precedente", "~Previo", "V~orige",
+        "\x8F\x90~O\x86\x82\x8E\x93\x8B\x84\x8C\x8E"}},
+      {84,
+       {"~Next", "~Suivant",
+        "~N\x84"
+        "chstes",
+        "P~rossimo", "~Siguiente", "~Volgende", "~E\x8F\x8E\x8B\x84\x8C\x8E"}},
+      {120,
+       {"Help file not found.", "Fichier d'aide non trouv\x82.", "Hilfedatei nicht gefunden.",
+        "File aiuto non trovato.", "Fichero de ayuda no encontrado.", "Helpbestand niet gevonden.",
+        "\x92\x8E \x80\x90\x95\x84\x88\x8E \x81\x8E\x86\x87\x84\x88\x80\x91 \x83\x84 "
+        "\x81\x90\x84\x87\x86\x89\x84."}},
+      {121,
+       {"Invalid help file.", "Fichier d'aide invalide.", "Hilfedatei ung\x81ltig.",
+        "File aiuto non valido.", "Fichero de ayuda no v\xA0lido.", "Ongeldig helpbestand.",
+        "\x8A\x80\x87\x8E\x91 \x80\x90\x95\x84\x88\x8E \x81\x8E\x86\x87\x84\x88\x80\x91."}},
+      {122,
+       {"No help available on this topic.", "Rubrique d'aide inexistante.",
+        "Zu diesem Thema ist keine Hilfe verf\x81gbar.",
+        "Nessun aiuto disponibile per l'argomento.", "No hay ayuda para ese tema.",
+        "Geen hulp beschikbaar voor dit onderdeel.",
+        "\x83\x84\x8C \x93\x8F\x80\x90\x95\x84\x88 \x81\x8E\x86\x87\x84\x88\x80 "
+        "\x82\x88'\x80\x93\x92\x8E \x92\x8E \x87\x84\x8B\x80."}},
+  };
+  for (int language = 0; language <= 6; ++language) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(SetLanguage(language));
+    for (const Row& row : rows) EXPECT_EQ(VocabularyText(row.number), row.texts[language]);
+  }
 }
 
 }  // namespace

@@ -27,13 +27,16 @@ test:
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang); each runs FUZZ_SECONDS on its corpus folder under build-fuzz.
+# Paths are absolute: some targets work in a private current folder.
 fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do \
-	  name=$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  name=$$(basename $$f); corpus=$(abspath $(FUZZ_BUILD))/corpus/$$name; mkdir -p $$corpus; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/seeds/$$name || exit 1; \
+	  seeds=$(CURDIR)/tests/fuzz/seeds/$$name; [ -d $$seeds ] || seeds=; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $$corpus $$seeds 2>$$corpus.log || { tail -40 $$corpus.log; exit 1; }; \
+	  grep -E "^Done|DONE" $$corpus.log | tail -1; \
 	done
 
 bench: all

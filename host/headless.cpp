@@ -53,12 +53,7 @@ void Headless::Pump(int wait_ms) {
   (void)wait_ms;
   ++pumps_;
   now_ += auto_advance_;
-  if (hook_ && !in_hook_) {
-    in_hook_ = true;
-    hook_();
-    in_hook_ = false;
-  }
-  machine_.mouse().TakeInput(0);
+  RunScript();
 }
 
 void Headless::Sleep(int ms) {
@@ -66,6 +61,11 @@ void Headless::Sleep(int ms) {
     now_ += ms;
     slept_ += ms;
   }
+  RunScript();
+}
+
+void Headless::RunScript() {
+  // The hook may poll the program's devices itself; it never runs inside itself.
   if (hook_ && !in_hook_) {
     in_hook_ = true;
     hook_();

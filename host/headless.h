@@ -66,6 +66,9 @@ class Headless : public FrontEnd {
   int BlockingRounds() const override { return 100000; }
 
  private:
+  // The pump hook, then the mouse moves that came before the next button change.
+  void RunScript();
+
   Machine& machine_;
   std::int64_t now_ = 0;
   int auto_advance_ = 0;

@@ -1,7 +1,9 @@
 #include "tools/fontgen/fontgen.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -299,6 +301,30 @@ TEST(Psf, RejectsDamagedFiles) {
   EXPECT_TRUE(orvex::fontgen::ParsePsf(MinimalPsf(false), error)) << error;
   EXPECT_FALSE(orvex::fontgen::LoadPsf("/nonexistent/font.psf.gz", error));
   EXPECT_NE(error.find("/nonexistent/font.psf.gz"), std::string::npos);
+}
+
+// The picture commands on files that are no fonts: a message and exit code 1, no crash.
+TEST(Tool, PicturesOfUnreadableOrWrongFilesFail) {
+  const std::string out = (std::filesystem::temp_directory_path() / "orvex-r3-pic.png").string();
+  const std::string cases[] = {
+      std::string("grid ") + ORVEX_SOURCE_DIR + "/data 8 " + out,  // a folder
+      "grid /nonexistent/qx8x16.fnt 8 " + out,
+      std::string("scene ") + ORVEX_SOURCE_DIR + "/data/pointers/qx8x8.ptr 8 " + out,
+  };
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    FILE* pipe = popen((std::string(ORVEX_FONTGEN_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(output.rfind("orvex-fontgen: ", 0), 0u) << output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "       orvex-fontgen scene <font file> <8|9> <picture.png|.ppm> [scale]\n";
 
 bool ReadFile(const std::string& path, Bytes& bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;  // reading one would throw
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

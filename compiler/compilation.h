@@ -123,6 +123,15 @@ struct Compilation {
   void Say(std::string_view cp437) { console.Write(cp437); }
 };
 
+// The line of text that begins at start, line end included; start moves behind it.
+inline std::string_view TakeLine(std::string_view text, std::size_t& start) {
+  std::size_t end = text.find('\n', start);
+  end = end == std::string_view::npos ? text.size() : end + 1;
+  const std::string_view line = text.substr(start, end - start);
+  start = end;
+  return line;
+}
+
 // Helpers of the source language.
 std::string LowerAscii(std::string_view s);
 char UpperAscii(char c);

@@ -36,12 +36,8 @@ void Compilation::AddIndexTopic(std::string& out) {
 bool Compilation::ResolveLinks(std::string_view in, std::string& out) {
   out.reserve(in.size());
   bool have_topic = false;
-  std::size_t start = 0;
-  while (start < in.size()) {
-    std::size_t end = in.find('\n', start);
-    end = end == std::string_view::npos ? in.size() : end + 1;
-    const std::string_view line = in.substr(start, end - start);
-    start = end;
+  for (std::size_t start = 0; start < in.size();) {
+    const std::string_view line = TakeLine(in, start);
     if (line[0] == '<' && line.find('>') != std::string_view::npos) {
       if (line.substr(0, 3) == "<#>") {
         out.append(line);

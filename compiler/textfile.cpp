@@ -28,12 +28,8 @@ void Compilation::WriteTextHelp(std::string_view in, int width, std::string& out
     out += "\xB3\n";
   };
 
-  std::size_t start = 0;
-  while (start < in.size()) {
-    std::size_t end = in.find('\n', start);
-    end = end == std::string_view::npos ? in.size() : end + 1;
-    const std::string_view line = in.substr(start, end - start);
-    start = end;
+  for (std::size_t start = 0; start < in.size();) {
+    const std::string_view line = TakeLine(in, start);
     const bool header = helpfile::IsMarkerLine(line);
     if (state == State::kText && header) state = State::kLooking;
     switch (state) {

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "compiler/compilation.h"
 #include "helpfile/helpfile.h"
@@ -83,6 +85,22 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+// The two outputs are one file also when neither exists yet but both names lead to one
+// place ("out.hlp", "./out.hlp"): the help file would overwrite the text file.
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  if (SameExistingFile(a, b)) return true;
+  if (a.empty() || b.empty()) return false;
+  namespace fs = std::filesystem;
+  auto place = [](const std::string& name, std::error_code& e) {
+    const fs::path absolute = fs::absolute(name, e);
+    return e ? fs::path() : fs::weakly_canonical(absolute, e);
+  };
+  std::error_code ea, eb;
+  const fs::path pa = place(a, ea);
+  const fs::path pb = place(b, eb);
+  return !ea && !eb && pa == pb;
 }
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -201,7 +219,7 @@ void Run::Compile() {
     Say("    . Source file and text help file must have different file names\n");
     ok_ = false;
   } else if (o_.text &&
-             (EqualsIgnoreAsciiCase(*o_.text, help_) || SameExistingFile(*o_.text, help_))) {
+             (EqualsIgnoreAsciiCase(*o_.text, help_) || SameOutputFile(*o_.text, help_))) {
     Say("    . Hypertext and text help files must have different file names\n");
     ok_ = false;
   }

@@ -204,6 +204,10 @@ TEST_F(CompilerTest, HelpNameAndNameClashes) {
       {{"real.txt", "./real.txt"},
        "    . Source file and hypertext help file must have different file names\n",
        "./real.txt"},
+      // Neither output exists yet, but both names lead to one file.
+      {{"real.txt", "out.hlp", "/TEXT=./out.hlp"},
+       "    . Hypertext and text help files must have different file names\n",
+       "out.hlp"},
   };
   Write("real.txt", kSample);
   for (const Case& c : cases) {

@@ -13,6 +13,8 @@
 namespace orvex::compiler {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kSample =
     Dos("; sample\n"
         "<Contents>Welcome\n"
@@ -110,6 +112,47 @@ TEST_F(CompilerTest, CompilesSampleByteForByte) {
   EXPECT_EQ(file.substr(file.size() - 4),
             std::string({static_cast<char>(coded.size() & 0xFF),
                          static_cast<char>(coded.size() >> 8), 0, 0}));
+}
+
+// Whole help files worked out by hand: tree tie-breaks, fill bits, a title that starts on a
+// byte boundary (bit count 8), chains (next before previous) and names with their zero byte.
+TEST_F(CompilerTest, SmallHelpFilesByteForByte) {
+  struct Case {
+    std::string source;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      // Text "<>\n\n\n<#>\n": '\n' 0, '>' 10, '#' 110, '<' 111.
+      {"<Contents>\n",
+       "QXHLP39"
+       "\x09\x00\x03\x01\x02\x01"
+       "\x3C\x00\x23\x00\x00\x01\x3E\x00\x01\x01\x0A\x00"
+       "\xF0\xFA\x00"
+       "\x01\x00"
+       "\x08\x00"
+       "Contents\x00\x19\x00\x00\x00\x06\x00\xFF\xFF\xFF\xFF"
+       "\x1C\x00\x00\x00"s},
+      // Text "<>\nabc\n<>\nbb\n\n<#>\n": b 00, c 010, # 0110, a 0111, '\n' 10, '<' 110,
+      // '>' 111; B's title starts a byte, A's three bits into one; A 0, B 1.
+      {"<B>abc\n[>>]<>\n<A>bb\n[<<]<>\n",
+       "QXHLP39"
+       "\x12\x00\x06\x01\x05\x01"
+       "\x61\x00\x23\x00\x00\x01\x63\x00\x3E\x00\x3C\x00"
+       "\x01\x01\x62\x00\x02\x01\x0A\x00\x04\x01\x03\x01"
+       "\xDE\x71\x5B\xC1\x59\xBC"
+       "\x02\x00"
+       "\x01\x00"
+       "A\x00\x28\x00\x00\x00\x03\x00\xFF\xFF\x01\x00"
+       "\x01\x00"
+       "B\x00\x26\x00\x00\x00\x08\x00\x00\x00\xFF\xFF"
+       "\x2B\x00\x00\x00"s},
+  };
+  for (const Case& c : cases) {
+    Write("src.txt", Dos(c.source));
+    const Result r = Run({"src.txt", "out.hlp"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(Read("out.hlp"), c.file) << c.source;
+  }
 }
 
 TEST_F(CompilerTest, DebugKeepsIntermediateFiles) {

@@ -5,6 +5,10 @@
 
 namespace orvex::host {
 
+// How long an input poll that finds nothing waiting may wait for input, per round: short
+// enough that the program still polls, long enough that polling loops stay idle.
+inline constexpr int kIdleWaitMs = 8;
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;

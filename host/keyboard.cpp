@@ -4,11 +4,6 @@
 
 namespace orvex::host {
 
-namespace {
-// How long a blocking read or an unanswered release check waits for input per round.
-constexpr int kIdleWaitMs = 8;
-}  // namespace
-
 std::uint8_t ScanOfCharacter(std::uint8_t c) {
   // US layout, unshifted and shifted characters of each key.
   static constexpr const char* kRows[] = {

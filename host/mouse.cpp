@@ -54,7 +54,9 @@ void MouseDriver::HidePointer() {
 }
 
 MouseState MouseDriver::State() {
-  if (front_end_) front_end_->Pump(0);
+  // With nothing waiting the front end may wait a little for input: a program polling the
+  // mouse while a button is held (a drag, a pressed button) does not spin.
+  if (front_end_) front_end_->Pump(queue_.empty() ? kIdleWaitMs : 0);
   TakeInput(1);
   return MouseState{buttons_, x_, y_};
 }

@@ -55,8 +55,9 @@ class MouseDriver {
   void HidePointer();
   int pointer_counter() const { return pointer_counter_; }
   bool pointer_shown() const { return pointer_counter_ >= 0; }
-  // Function 3: buttons and position. Brings waiting input in first; at most one button
-  // change is taken per call, so a quick click is seen as a press and then a release.
+  // Function 3: buttons and position. Brings waiting input in first (on a terminal waiting a
+  // few milliseconds when nothing is there); at most one button change is taken per call, so
+  // a quick click is seen as a press and then a release.
   MouseState State();
   // Function 4: set the position (kept within the ranges).
   void SetPosition(int x, int y);

@@ -105,6 +105,39 @@ TEST_F(DevicesTest, MouseGivesOneButtonChangePerPoll) {
   EXPECT_EQ(second.x, 88);  // moves after the release come along
 }
 
+// Records how long each input poll lets it wait.
+class WaitRecorder : public FrontEnd {
+ public:
+  void Pump(int wait_ms) override { waits.push_back(wait_ms); }
+  std::int64_t Now() override { return 0; }
+  void Sleep(int) override {}
+  std::vector<int> waits;
+};
+
+TEST(InputPollTest, PollsWaitOnlyWhenNothingIsWaiting) {
+  // A program polling while a button is held must not spin on the terminal.
+  WaitRecorder front_end;
+  MouseDriver mouse;
+  mouse.set_front_end(&front_end);
+  mouse.State();
+  EXPECT_EQ(front_end.waits, (std::vector<int>{kIdleWaitMs}));
+  front_end.waits.clear();
+  mouse.Queue(MouseInput{false, 8, 8, kLeftButton});
+  mouse.State();
+  EXPECT_EQ(front_end.waits, (std::vector<int>{0}));
+
+  front_end.waits.clear();
+  Keyboard keyboard;
+  keyboard.set_front_end(&front_end);
+  keyboard.Push(Keystroke{'a', 0x1E, 0});
+  EXPECT_TRUE(keyboard.Waiting());
+  EXPECT_EQ(front_end.waits, (std::vector<int>{0}));
+  keyboard.Read();
+  front_end.waits.clear();
+  EXPECT_FALSE(keyboard.Waiting());
+  EXPECT_EQ(front_end.waits, (std::vector<int>{0, kIdleWaitMs}));
+}
+
 TEST_F(DevicesTest, MickeysMoveByTheRatioAndCallTheHandler) {
   MouseDriver& mouse = machine().mouse();
   mouse.Reset();

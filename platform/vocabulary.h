@@ -30,7 +30,8 @@ void FreeVocabulary();
 
 // Adds the entries of one vocabulary file's bytes to the table; false at the first line that
 // is not a blank line, a comment or a valid entry, or at a number already in the table (the
-// entries added before stay until the table is dropped).
+// entries added before stay until the table is dropped). A line starting with Ctrl+Z ends
+// the file.
 bool LoadVocabularyData(std::string_view data);
 
 // Tests only: no language, empty table.

@@ -271,7 +271,13 @@ class Terminal : public FrontEnd {
     if (parser_wait >= 0 && (timeout_ms < 0 || parser_wait < timeout_ms)) timeout_ms = parser_wait;
     struct pollfd p = {g_in_fd, POLLIN, 0};
     int ready = poll(&p, 1, timeout_ms);
-    if (ready > 0 && (p.revents & POLLIN)) {
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      // The terminal went away (it may still report itself readable, at its end): end as a
+      // hang-up does (unless hang-ups are ignored).
+      hung_up_ = true;
+      RestoreTerminal();
+      raise(SIGHUP);
+    } else if (ready > 0 && (p.revents & POLLIN)) {
       char buffer[4096];
       for (int round = 0; round < 16; ++round) {
         ssize_t n = read(g_in_fd, buffer, sizeof buffer);
@@ -280,11 +286,6 @@ class Terminal : public FrontEnd {
         parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
         if (n < static_cast<ssize_t>(sizeof buffer)) break;
       }
-    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // The terminal went away: end as a hang-up does (unless hang-ups are ignored).
-      hung_up_ = true;
-      RestoreTerminal();
-      raise(SIGHUP);
     }
     now = Now();
     parser_.Expire(now);

@@ -13,8 +13,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/dos/codepage.h"
@@ -410,6 +414,7 @@ class PtyTest : public ::testing::Test {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      if (ignore_hangup_) signal(SIGHUP, SIG_IGN);  // as nohup leaves it
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
       execl(HOST_DEMO_PATH, HOST_DEMO_PATH, static_cast<char*>(nullptr));
@@ -472,6 +477,20 @@ class PtyTest : public ::testing::Test {
     EXPECT_TRUE(t.c_lflag & ICANON);
   }
 
+  // The child's CPU time so far, in clock ticks.
+  long CpuTicks() {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) ticks += std::stol(field);  // user and system time
+    }
+    return ticks;
+  }
+
+  bool ignore_hangup_ = false;
   Emulator term_{30, 100};
   int columns_ = 100;
   int master_ = -1;
@@ -543,6 +562,22 @@ TEST_F(PtyTest, CtrlCIsAKeyNotAnInterrupt) {
   int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
   ExpectGivenBack();
+}
+
+class HangUpIgnoredTest : public PtyTest {
+ protected:
+  HangUpIgnoredTest() { ignore_hangup_ = true; }
+};
+
+TEST_F(HangUpIgnoredTest, ATerminalThatWentAwayLeavesTheProgramIdle) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  close(master_);  // the terminal window is closed
+  master_ = -1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  long before = CpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  long used = CpuTicks() - before;
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the program spins on the closed terminal";
 }
 
 }  // namespace

@@ -150,9 +150,12 @@ void RegisterHostHooks() {
   hooks.restart = [] {
     if (!screen.active) return;
     int level = PointerHideLevel();
+    // ScreenStart hides the text cursor; a resize must not lose it, as a resume does not.
+    bool cursorShown = cursor.visible != 0;
     ScreenStart();
     StepHideLevelTo(level);
     RedrawScreen();
+    if (cursorShown) RestoreTextCursor();
   };
   hooks.suspend = [] {
     if (!screen.active) return;

@@ -199,10 +199,14 @@ TEST_F(ScreenTest, SuspendAndResumeRepaintAndRestoreTheCursor) {
   EXPECT_EQ(video().cursor_column(), 4);
   EXPECT_EQ(video().cursor_row(), 5);
 
-  // The host's restart: the screen taken again and repainted.
+  // The host's restart: the screen taken again and repainted, the cursor kept.
   host::TheMachine().hooks().restart();
   EXPECT_EQ(ScreenActive(), 1);
   EXPECT_EQ(redrawScreen, 2);
+  EXPECT_EQ(TextCursorVisible(), 1);
+  EXPECT_EQ(video().cursor_shape(), 0x0007);
+  EXPECT_EQ(video().cursor_column(), 4);
+  EXPECT_EQ(video().cursor_row(), 5);
 
   // Ctrl+Z and the continuation go through the same suspension.
   host::TheMachine().hooks().suspend();
@@ -303,6 +307,17 @@ TEST_F(ScreenWithoutVgaTest, KeepsTheRomFontAndTheDriverPointer) {
   // A restart while active goes through the suspension and comes back.
   ScreenStart();
   EXPECT_EQ(ScreenActive(), 1);
+  EXPECT_TRUE(mouse().pointer_shown());
+
+  // A resize takes the new size and keeps the text cursor where it was shown.
+  SetTextCursor(5, 6, 2);
+  video().SetDisplaySize(90, 20);
+  host::TheMachine().hooks().restart();
+  EXPECT_EQ(ScreenColumns(), 90);
+  EXPECT_EQ(ScreenRows(), 20);
+  EXPECT_FALSE(video().cursor_hidden());
+  EXPECT_EQ(video().cursor_column(), 4);
+  EXPECT_EQ(video().cursor_row(), 5);
   EXPECT_TRUE(mouse().pointer_shown());
 }
 

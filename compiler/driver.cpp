@@ -198,8 +198,12 @@ class Run {
 
 bool Run::RemoveOutput(const std::string& name) {
   // A failed run never takes the source with it, however the names were written, nor a
-  // folder of that name.
+  // folder, device or pipe of that name (a symbolic link goes, not what it points to).
   if (SameExistingFile(name, source_path_)) return false;
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+    return false;
+  }
   return ::unlink(name.c_str()) == 0;
 }
 

@@ -61,6 +61,9 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
+// The console's tone generator answers on this terminal.
+volatile sig_atomic_t g_tone = 0;
+
 // Async-signal-safe.
 void RestoreTerminal() {
   if (!g_acquired) return;
@@ -70,6 +73,7 @@ void RestoreTerminal() {
 }
 
 void OnFatalSignal(int sig) {
+  if (g_tone) ioctl(g_out_fd, KIOCSOUND, 0);  // a tune cut short must not go on sounding
   RestoreTerminal();
   // Then the action the signal had before (the default, or a crash reporter's).
   struct sigaction previous = g_previous[sig];
@@ -131,6 +135,7 @@ class Terminal : public FrontEnd {
   explicit Terminal(Machine& machine) : machine_(machine) {
     renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM")));
     tone_ = ioctl(g_out_fd, KIOCSOUND, 0) == 0;
+    g_tone = tone_;
     ReadSize();
     machine_.video().set_vga_present(false);
   }

@@ -393,6 +393,20 @@ TEST_F(CompilerTest, FailedRunLeavesFoldersAlone) {
   EXPECT_TRUE(std::filesystem::is_directory("out"));
 }
 
+TEST_F(CompilerTest, FailedRunLeavesDevicesAndPipesAlone) {
+  // Pipes stand in for devices such as /dev/null, which a test must not risk.
+  ASSERT_EQ(::mkfifo("pipe.hlp", 0600), 0);
+  ASSERT_EQ(::mkfifo("pipe.prn", 0600), 0);
+  const Result r = Run({"gone.txt", "pipe.hlp", "/TEXT=pipe.prn"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Hypertext help file 'pipe.hlp' NOT generated...\n"), std::string::npos);
+  for (const char* name : {"pipe.hlp", "pipe.prn"}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(name, &st), 0) << name;
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+  }
+}
+
 TEST_F(CompilerTest, MissingSourceRemovesOldHelpFile) {
   Write("gone.HLP", "old");
   const Result r = Run({"gone.txt"});

@@ -12,9 +12,11 @@
 namespace orvex {
 namespace {
 
+using testing::Bytes;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::ToBytes;
+using testing::WriteBytes;
 using testing::WriteText;
 
 struct ToolRun {
@@ -106,6 +108,20 @@ TEST_F(ToolTest, BadArgumentsAndDamagedInputFail) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("cannot open"), std::string::npos) << run.output;
   }
+}
+
+TEST_F(ToolTest, ExtractReportsADamagedEntry) {
+  ASSERT_EQ(Tool("build " + P("c.dat") + " " + P("notes.txt") + ":lzss").status, 0);
+  // Record 0 ends 14 bytes before the end; its stored size is 24 bytes before the end.
+  Bytes bytes = ReadBytes(dir_ / "c.dat");
+  const std::size_t field = bytes.size() - 24;
+  for (std::size_t i = 0; i < 4; ++i) bytes[field + i] = i == 0 ? 2 : 0;
+  WriteBytes(dir_ / "c.dat", bytes);
+  const ToolRun run = Tool("extract " + P("c.dat") + " notes.txt " + P("out.txt"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("is damaged: 1 of 3000 bytes decoded"), std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
 }
 
 TEST_F(ToolTest, RawStreamsRoundTrip) {

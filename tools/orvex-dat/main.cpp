@@ -11,9 +11,11 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/dos/dosname.h"
 #include "platform/container_writer.h"
 #include "platform/lzari.h"
 #include "platform/lzss.h"
@@ -219,16 +221,46 @@ int List(int argc, char** argv) {
   return 0;
 }
 
+// How many bytes the entry's stored data really decodes to. The library pads a damaged entry
+// to its unpacked size, as programs expect; the tool tells the difference.
+std::size_t DecodableSize(const Bytes& file, const orvex::ContainerEntryInfo& entry) {
+  if (entry.offsetFromEnd > file.size()) return 0;
+  const std::size_t start = file.size() - entry.offsetFromEnd;
+  const std::span<const std::uint8_t> stored(
+      file.data() + start, std::min<std::size_t>(entry.storedSize, file.size() - start));
+  switch (entry.method) {
+    case 0:
+      return std::min<std::size_t>(stored.size(), entry.unpackedSize);
+    case 1:
+      return orvex::LzssDecode(stored, entry.unpackedSize).size();
+    case 2:
+      return orvex::LzariDecode(stored, entry.unpackedSize).size();
+    default:
+      return 0;
+  }
+}
+
 int Extract(int argc, char** argv) {
   if (argc != 5) return Usage("extract needs a file, an entry name and an output");
   const std::string file = argv[2];
+  const std::string name = argv[3];
   if (const std::string problem = Unreadable(file); !problem.empty()) return Fail(problem);
-  if (!orvex::ReadContainerDirectoryFromFile(file)) {
-    return Fail("'" + file + "' holds no valid container");
-  }
-  const auto data = orvex::LoadContainerEntryFromFile(file, argv[3]);
-  if (!data) return Fail(std::string("no readable entry '") + argv[3] + "' in '" + file + "'");
   std::string error;
+  const auto bytes = ReadFile(file, error);
+  if (!bytes) return Fail(error);
+  const auto entries = orvex::ReadContainerDirectory(*bytes);
+  if (!entries) return Fail("'" + file + "' holds no valid container");
+  const auto entry = std::find_if(entries->begin(), entries->end(), [&](const auto& e) {
+    return orvex::dos::EqualsIgnoreAsciiCase(e.name, name);
+  });
+  const auto data = orvex::LoadContainerEntry(*bytes, name);
+  if (entry == entries->end() || !data) {
+    return Fail("no readable entry '" + name + "' in '" + file + "'");
+  }
+  if (const std::size_t good = DecodableSize(*bytes, *entry); good < entry->unpackedSize) {
+    return Fail("entry '" + name + "' in '" + file + "' is damaged: " + std::to_string(good) +
+                " of " + std::to_string(entry->unpackedSize) + " bytes decoded");
+  }
   if (!WriteFile(argv[4], *data, error)) return Fail(error);
   return 0;
 }

@@ -29,7 +29,9 @@ int HexDigitValue(char c) {
   return c - 'a' + 10;
 }
 
-char LastChar(std::string_view text) { return text.empty() ? 0 : text.back(); }
+char LastChar(std::string_view text) {
+  return text.empty() ? 0 : text.back();
+}
 
 bool ParseLong(std::string_view text, long& value) {
   const std::string copy(text);  // strtol needs a terminated text

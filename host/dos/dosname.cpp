@@ -9,7 +9,9 @@
 namespace orvex::dos {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -75,9 +77,11 @@ std::string FindDosName(std::string_view name) {
     if (part.empty() || part == "." || part == "..") {
       if (!part.empty()) result += part;
     } else {
-      const std::string dir = result.empty() || result == "/" ? result : result.substr(0, result.size() - 1);
+      // result holds the components found so far, each followed by '/'.
+      const std::string dir =
+          result.size() > 1 && result.back() == '/' ? result.substr(0, result.size() - 1) : result;
       std::string found;
-      if (!FindInFolder(dir == "/" ? "/" : dir, part, found)) return original;
+      if (!FindInFolder(dir, part, found)) return original;
       result += found;
     }
     if (i + 1 < parts.size()) result += '/';

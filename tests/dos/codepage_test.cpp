@@ -10,9 +10,9 @@ TEST(CodePage, ConsoleTextShowsEveryByteAsItsGlyph) {
     std::string bytes;
     std::string utf8;
   } cases[] = {
-      {"A\tb\n", "A\tb\n"},                     // tab and line feed pass
-      {std::string(1, '\0'), " "},              // NUL is a blank
-      {"\x10", "\u25BA"},                       // the step label's triangle
+      {"A\tb\n", "A\tb\n"},         // tab and line feed pass
+      {std::string(1, '\0'), " "},  // NUL is a blank
+      {"\x10", "\u25BA"},           // the step label's triangle
       {"\x1F", "\u25BC"},
       {"\x7F", "\u2302"},
       {"\xFE\xDA\xC4", "\u25A0\u250C\u2500"},  // square, corner, line

@@ -15,7 +15,7 @@ using testing::PlatformTest;
 class FatalTest : public PlatformTest {
  protected:
   void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     PlatformTest::SetUp();
   }
 };

@@ -200,7 +200,7 @@ TEST_F(NoMouseTest, ReadMouseAnswersTheTopLeftCell) {
 }
 
 TEST_F(PlatformTest, PointerFileOfTheWrongSizeEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   std::vector<std::uint8_t> shape = PointerShapes(16);
   shape.pop_back();
   WriteFile("QX8x16.PTR", shape);

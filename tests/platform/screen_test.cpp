@@ -346,7 +346,7 @@ TEST_F(FontTest, OwnFontIsLoadedByLanguage) {
 }
 
 TEST_F(FontTest, FontOfTheWrongSizeEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   std::vector<std::uint8_t> bytes = FontBytes(16, 0);
   bytes.pop_back();
   WriteFile("QX9x16.FNT", bytes);

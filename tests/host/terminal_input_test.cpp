@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/mouse.h"
+#include "mouse_events.h"
 
 namespace orvex::host {
 namespace {
@@ -165,14 +166,8 @@ TEST(TerminalInputTest, LoneEscapeWaitsForTheRestOfASequence) {
 }
 
 TEST(TerminalInputTest, SgrMouseReportsPressReleaseAndDrag) {
-  TerminalInputParser parser;
-  parser.Feed("\x1b[<0;10;5M\x1b[<32;12;6M\x1b[<0;12;6m\x1b[<2;1;1M\x1b[<2;1;1m", 0);
-  std::vector<TerminalMouse> got;
-  TerminalEvent event;
-  while (parser.Next(event)) {
-    ASSERT_EQ(event.kind, TerminalEvent::Kind::kMouse);
-    got.push_back(event.mouse);
-  }
+  const std::vector<TerminalMouse> got =
+      MouseEventsOf("\x1b[<0;10;5M\x1b[<32;12;6M\x1b[<0;12;6m\x1b[<2;1;1M\x1b[<2;1;1m");
   std::vector<TerminalMouse> want = {
       {9, 4, kLeftButton}, {11, 5, kLeftButton}, {11, 5, 0}, {0, 0, kRightButton}, {0, 0, 0}};
   EXPECT_EQ(got, want);

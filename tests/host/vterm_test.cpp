@@ -27,6 +27,7 @@
 #include "host/terminal_input.h"
 #include "host/terminal_output.h"
 #include "host/video.h"
+#include "mouse_events.h"
 
 namespace orvex::host {
 namespace {
@@ -390,14 +391,7 @@ TEST(VtermMouseTest, PressDragAndReleaseFromTheEmulator) {
   vterm_mouse_button(term.vt(), 3, true, none);
   vterm_mouse_button(term.vt(), 3, false, none);
   vterm_mouse_button(term.vt(), 4, true, none);  // wheel: ignored
-  TerminalInputParser parser;
-  parser.Feed(term.Output(), 0);
-  std::vector<TerminalMouse> got;
-  TerminalEvent event;
-  while (parser.Next(event)) {
-    ASSERT_EQ(event.kind, TerminalEvent::Kind::kMouse);
-    got.push_back(event.mouse);
-  }
+  const std::vector<TerminalMouse> got = MouseEventsOf(term.Output());
   std::vector<TerminalMouse> want = {
       {9, 4, kLeftButton}, {12, 5, kLeftButton}, {12, 5, 0}, {12, 6, kRightButton}, {12, 6, 0}};
   EXPECT_EQ(got, want);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
     if (k.character == 'q') break;
     if (k.character == 'k') {
       // A wild store (not a null pointer, which the sanitizers would catch before the fault).
-      volatile int* wild = reinterpret_cast<volatile int*>(16);
-      *wild = 1;
+      volatile std::uintptr_t address = 16;
+      *reinterpret_cast<volatile int*>(address) = 1;
     }
     if (k.character == 'b') {
       Speaker& speaker = machine.speaker();

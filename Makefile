@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run` builds everything and opens the bundled manual;
-# `make test` builds the sanitizer configuration and runs every test.
+# `make test` installs what the tests need when it is missing, builds the sanitizer
+# configuration and runs every test.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -21,7 +22,7 @@ run: all
 	  echo "Compiled help file: $(BUILD)/manual.hlp"; \
 	fi
 
-test:
+test: setup
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -123,33 +123,22 @@ bool CharacterKeystroke(std::uint8_t c, int shift, Keystroke& out) {
       out = Keystroke{static_cast<std::uint8_t>(c & 0x1F), scan, flags};
       return true;
     }
-    switch (c) {
-      case '@':
-      case '2':
-        out = Keystroke{0x00, 0x03, flags};
+    // The punctuation keys that give a control character with Ctrl, as the BIOS reports them.
+    struct CtrlPunctuation {
+      std::uint8_t key;
+      std::uint8_t shifted;
+      std::uint8_t character;
+      std::uint8_t scan;
+    };
+    static constexpr CtrlPunctuation kCtrlPunctuation[] = {
+        {'2', '@', 0x00, 0x03}, {'[', '{', 0x1B, 0x1A}, {'\\', '|', 0x1C, 0x2B},
+        {']', '}', 0x1D, 0x1B}, {'6', '^', 0x1E, 0x07}, {'-', '_', 0x1F, 0x0C},
+    };
+    for (const CtrlPunctuation& p : kCtrlPunctuation) {
+      if (c == p.key || c == p.shifted) {
+        out = Keystroke{p.character, p.scan, flags};
         return true;
-      case '[':
-      case '{':
-        out = Keystroke{0x1B, 0x1A, flags};
-        return true;
-      case '\\':
-      case '|':
-        out = Keystroke{0x1C, 0x2B, flags};
-        return true;
-      case ']':
-      case '}':
-        out = Keystroke{0x1D, 0x1B, flags};
-        return true;
-      case '^':
-      case '6':
-        out = Keystroke{0x1E, 0x07, flags};
-        return true;
-      case '_':
-      case '-':
-        out = Keystroke{0x1F, 0x0C, flags};
-        return true;
-      default:
-        break;
+      }
     }
   }
   out = Keystroke{c, scan, flags};

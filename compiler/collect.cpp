@@ -74,6 +74,11 @@ void Compilation::AddKeyWord(std::string_view text, int topic) {
 }
 
 bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name) {
+  // A read error may cut a sequence short: it is the error, not the bytes, that counts.
+  if (reader.error()) {
+    Say("Failed\n    . Error while reading file\n");
+    return false;
+  }
   if (const Utf8Fault* fault = reader.fault()) {
     char hex[16];
     if (fault->bytes.empty()) {
@@ -94,10 +99,6 @@ bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name
       Say(name);
     }
     Say("', line " + std::to_string(fault->line) + ")\n");
-    return false;
-  }
-  if (reader.error()) {
-    Say("Failed\n    . Error while reading file\n");
     return false;
   }
   return true;

@@ -250,9 +250,12 @@ TEST_F(Utf8CompileTest, FaultsNameFileLineAndCharacterAndLeaveNothingBehind) {
        "    . Character U+1F600 cannot be written in code page 437 ('inc.txt', line 3)\n"},
       {"<Contents>\r\n[@include(inc.txt)]\r\n", "\xEF\xBB\xBF<Autre>\n\xC3(\n",
        "    . Invalid UTF-8 byte C3h ('inc.txt', line 2)\n"},
+      // A file that cannot be read is that, not a broken sequence.
+      {"<Contents>\r\n[@include(folder)]\r\n", "", "    . Error while reading file\n"},
       // Lines before the fault are read as usual, so an earlier failure comes first.
       {"<Index>\r\n\xFF\r\n", "", "    . Topic name <Index> is reserved\n"},
   };
+  std::filesystem::create_directory("folder");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Write("src.txt", c.source);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <stdexcept>
 
 #include "platform/fatal.h"
 #include "platform/pointer.h"
@@ -124,6 +123,7 @@ void TApplication::Step() {
   int column = 0;
   int row = 0;
   int button = 0;
+  bool keyRead = false;
   ReadMouse(column, row, button);
   if (button == 1) {
     switch (clickState_) {
@@ -159,9 +159,12 @@ void TApplication::Step() {
       KeyEvent event;
       ReadKey(event);
       KeyPress(event.code, event.character);
+      keyRead = true;
     }
   }
   CallHandler(idleHandler_);
+  // Nothing happened: sleep in the input wait until something does, or a short while passed.
+  if (button == 0 && !keyRead && !quitRequested_) WaitForInput(kIdleWaitMs);
 }
 
 // Registry.
@@ -439,11 +442,11 @@ void TApplication::SetClipboard(std::string_view text) {
   std::new_handler handler = std::set_new_handler(nullptr);
   bool stored = false;
   try {
+    if (text.size() >= clipboard_.max_size()) throw std::bad_alloc();
     std::string copy(text);
     clipboard_ = std::move(copy);
     stored = true;
   } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
   }
   std::set_new_handler(handler);
   if (!stored) {

@@ -30,6 +30,8 @@ class TApplication {
 
   // A double click: a second press on the same cell within this many ms of the release.
   static constexpr std::int64_t kDoubleClickMs = 200;
+  // How long an idle step waits for input at most.
+  static constexpr int kIdleWaitMs = 50;
   // The desktop: blanks in dark grey.
   static constexpr std::uint8_t kDesktopAttribute = 0x80;
 

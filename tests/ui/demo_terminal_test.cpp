@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -158,9 +159,9 @@ TEST_F(DemoTest, ThreeWindowsRaiseAndCloseBackToTheShell) {
 
   // An idle demo sleeps in the input wait.
   long before = CpuTicks();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   long used = CpuTicks() - before;
-  EXPECT_LE(used, 4) << "ticks of CPU in 2 s idle";
+  EXPECT_LE(used, 6) << "ticks of CPU in 3 s idle (2 % of a core, sanitizers included)";
 
   Send("\x1b[17;3~");  // Alt+F6: First comes to the top
   ASSERT_TRUE(Until([&] { return TitleActive(3, 2); }));
@@ -183,6 +184,31 @@ TEST_F(DemoTest, ThreeWindowsRaiseAndCloseBackToTheShell) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(altscreen_) << "the terminal is given back";
   EXPECT_TRUE(cursorVisible_);
+}
+
+TEST_F(DemoTest, ResizedTerminalShowsTheWindowsInTheirPlaces) {
+  ASSERT_TRUE(Until([&] { return RowHas(12, "Third") && Background(50, 24) != 0x555555; }));
+  // A smaller terminal: Third no longer fits and is cut, the others stay where they were.
+  struct winsize ws = {};
+  ws.ws_row = 15;
+  ws.ws_col = 50;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  vterm_set_size(vt_, 15, 50);
+  ASSERT_TRUE(Until([&] { return RowHas(2, "First") && RowHas(12, "│"); }));
+  // Back to the full size: everything is repainted.
+  ws.ws_row = kRows;
+  ws.ws_col = kColumns;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  vterm_set_size(vt_, kRows, kColumns);
+  ASSERT_TRUE(Until([&] { return RowHas(12, "Third") && RowHas(23, "┘"); }));
+  for (int i = 0; i < 3; ++i) {
+    Send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(altscreen_);
 }
 
 }  // namespace

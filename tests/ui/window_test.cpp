@@ -99,6 +99,31 @@ TEST_F(WindowTest, WindowWithoutTitleHasATopLineAndNoCloseBox) {
   EXPECT_EQ(closeCalls, 0);
 }
 
+TEST_F(WindowTest, OwnFontFrameAfterSwitchingTheFontMode) {
+  testing::WriteFile("QX9x16.FNT", std::string(16 * 256, '\0'));
+  TWindow& plain = Make<TWindow>(4, 10, 5, 12, 4, nullptr);
+  TWindow& titled = Make<TWindow>(2, 40, 5, 12, 4, "T");
+  titled.SetCloseHandler(&CountClose, "");
+  plain.Open();
+  titled.Open();
+  SetFontMode(1);  // every open window redraws with the own font's frame pieces
+  HidePointer();
+  EXPECT_EQ(cell(10, 5), Cell(0x4F, 0xD8));
+  EXPECT_EQ(cell(11, 5), Cell(0x4F, 0xC3));
+  EXPECT_EQ(cell(21, 5), Cell(0x4F, 0xC1));
+  EXPECT_EQ(cell(10, 6), Cell(0x4F, 0xB4));
+  EXPECT_EQ(cell(21, 6), Cell(0x4F, 0xC2));
+  EXPECT_EQ(cell(10, 8), Cell(0x4F, 0xC0));
+  EXPECT_EQ(cell(11, 8), Cell(0x4F, 0xC5));
+  EXPECT_EQ(cell(21, 8), Cell(0x4F, 0xD4));
+  EXPECT_EQ(cell(40, 5), Cell(kCloseBoxAttribute, 0xC6));
+  EXPECT_EQ(cell(41, 5), Cell(kCloseBoxAttribute, 0xC7));
+  SetFontMode(0);
+  HidePointer();
+  EXPECT_EQ(cell(10, 5), Cell(0x4F, 0xDA));
+  EXPECT_EQ(cell(40, 5), Cell(kCloseBoxAttribute, '['));
+}
+
 TEST_F(WindowTest, TitleAndActivityColours) {
   TWindow& back = Make<TWindow>(1, 2, 2, 20, 6, "~Back");
   TWindow& front = Make<TWindow>(3, 30, 2, 20, 6, "Front");

@@ -163,8 +163,19 @@ void TApplication::Step() {
     }
   }
   CallHandler(idleHandler_);
-  // Nothing happened: sleep in the input wait until something does, or a short while passed.
-  if (button == 0 && !keyRead && !quitRequested_) WaitForInput(kIdleWaitMs);
+  // Nothing happened and nothing waits to be shown: sleep in the input wait until something
+  // comes, or a short while passed.
+  if (button == 0 && !keyRead && !quitRequested_ && !SomethingToShow()) {
+    WaitForInput(kIdleWaitMs);
+  }
+}
+
+bool TApplication::SomethingToShow() {
+  if (screenDirty_) return true;
+  for (const StackEntry& entry : stack_) {
+    if (WindowById(entry.windowId)->Dirty()) return true;
+  }
+  return false;
 }
 
 // Registry.

@@ -100,6 +100,8 @@ class TApplication {
   // Repaints the screen rectangle as seen through windows 1 to level.
   void Paint(int level, int left, int top, int right, int bottom);
   void MarkRepainted(int left, int top, int right, int bottom);
+  // Some window or screen area changed since the last update.
+  bool SomethingToShow();
   // Index in stack_ (bottom first) of the window's entry, -1 when it is not open.
   int StackIndex(int id) const;
 

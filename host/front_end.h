@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace orvex::host {
 
@@ -32,6 +33,9 @@ class FrontEnd {
     (void)divisor;
     (void)gate;
   }
+  // The program offers a code page 437 text (lines ended by a line feed) to the system's
+  // clipboard; it goes out with the next output.
+  virtual void OfferClipboard(std::string_view text) { (void)text; }
   // How long a key counts as held after its input (no key releases are reported).
   virtual int KeyHoldMs() const { return 0; }
   // Rounds a blocking read pumps before it gives up with an empty keystroke; -1 never

@@ -4,6 +4,7 @@
 
 #include "host/dos/codepage.h"
 #include "host/machine.h"
+#include "host/mouse.h"
 #include "host/palette.h"
 #include "host/png.h"
 
@@ -47,6 +48,14 @@ void Headless::SetButtons(int buttons) {
   // A button change at the position the pointer will have by then.
   MouseDriver& mouse = machine_.mouse();
   mouse.Queue(orvex::host::MouseInput{true, 0, 0, buttons});
+}
+
+void Headless::TurnWheel(int column, int row, int direction, int shift) {
+  machine_.mouse().QueueWheel(WheelTurn{column, row, direction < 0 ? -1 : 1, shift & 0x0F});
+}
+
+void Headless::Paste(std::string_view text) {
+  machine_.keyboard().PushPaste(std::string(text));
 }
 
 void Headless::Pump(int wait_ms) {

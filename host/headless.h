@@ -1,5 +1,6 @@
-// The headless front end for tests: a machine with a VGA, scripted keys and mouse, a
-// virtual clock, and pictures of the screen drawn with the character generator's glyphs.
+// The headless front end for tests: a machine with a VGA, scripted keys, mouse, wheel and
+// pastes, a virtual clock, the texts offered to the clipboard, and pictures of the screen
+// drawn with the character generator's glyphs.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,15 @@ class Headless : public FrontEnd {
   void SetButtons(int buttons);
   void MouseInput(int x, int y, int buttons);
 
+  // A wheel turn over a cell (from 0): direction -1 up, 1 down; shift flags as keys have them.
+  void TurnWheel(int column, int row, int direction, int shift = 0);
+  // A paste from the terminal, as the terminal front end delivers it (code page 437 text,
+  // lines ended by a line feed).
+  void Paste(std::string_view text);
+  // The texts the program offered to the clipboard, oldest first.
+  const std::vector<std::string>& clipboard_offers() const { return clipboard_offers_; }
+  void ClearClipboardOffers() { clipboard_offers_.clear(); }
+
   // Virtual clock.
   void Advance(std::int64_t ms) { now_ += ms; }
   // Every pump advances the clock by this much (lets loops that wait for time end).
@@ -64,6 +74,7 @@ class Headless : public FrontEnd {
   std::int64_t Now() override { return now_; }
   void Sleep(int ms) override;
   int BlockingRounds() const override { return 100000; }
+  void OfferClipboard(std::string_view text) override { clipboard_offers_.emplace_back(text); }
 
  private:
   // The pump hook, then the mouse moves that came before the next button change.
@@ -76,6 +87,7 @@ class Headless : public FrontEnd {
   std::int64_t slept_ = 0;
   bool in_hook_ = false;
   std::function<void()> hook_;
+  std::vector<std::string> clipboard_offers_;
 };
 
 }  // namespace orvex::host

@@ -1,5 +1,7 @@
 #include "host/keyboard.h"
 
+#include <utility>
+
 #include "host/front_end.h"
 
 namespace orvex::host {
@@ -124,6 +126,8 @@ std::uint8_t ScanOfCharacter(std::uint8_t c) {
 
 void Keyboard::PowerOn() {
   queue_.clear();
+  pastes_.clear();
+  read_ = pushed_;
   shift_flags_ = 0;
   pending_scan_ = -1;
   held_checks_ = 0;
@@ -133,6 +137,23 @@ void Keyboard::PowerOn() {
 void Keyboard::Push(const Keystroke& key) {
   if (queue_.size() >= kCapacity) return;
   queue_.push_back(key);
+  ++pushed_;
+}
+
+void Keyboard::PushPaste(std::string text) {
+  if (pastes_.size() >= kPasteCapacity) return;
+  pastes_.push_back(Paste{std::move(text), pushed_});
+}
+
+bool Keyboard::PasteWaiting() const {
+  return !pastes_.empty() && read_ >= pastes_.front().after;
+}
+
+bool Keyboard::TakePaste(std::string& text) {
+  if (!PasteWaiting()) return false;
+  text = std::move(pastes_.front().text);
+  pastes_.pop_front();
+  return true;
 }
 
 std::optional<Keystroke> Keyboard::Peek() const {
@@ -156,6 +177,7 @@ Keystroke Keyboard::Read() {
   }
   Keystroke key = queue_.front();
   queue_.pop_front();
+  ++read_;
   shift_flags_ = key.shift;
   return key;
 }

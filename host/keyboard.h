@@ -1,10 +1,11 @@
-// The BIOS keyboard buffer and shift flags, the DOS console read on top of it, and the
-// keyboard controller's "last scan code was a release".
+// The BIOS keyboard buffer and shift flags, the DOS console read on top of it, the keyboard
+// controller's "last scan code was a release", and the texts pasted into the terminal.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 namespace orvex::host {
 
@@ -34,6 +35,8 @@ class Keyboard {
   // Keystrokes beyond this many waiting ones are dropped (a runaway paste must not grow
   // memory without end).
   static constexpr std::size_t kCapacity = 4096;
+  // Pastes beyond this many waiting ones are dropped.
+  static constexpr std::size_t kPasteCapacity = 8;
 
   // INT 16h AH=11h: a keystroke is waiting. Brings input in first (and on a terminal waits
   // a few milliseconds when nothing is there, so polling loops stay idle).
@@ -53,8 +56,17 @@ class Keyboard {
   // Keyboard controller data port bit 7: the last scan code was a key release.
   bool LastScanWasRelease();
 
+  // A pasted text (code page 437, lines ended by a line feed) is due once every keystroke
+  // typed before it was read, so that a program taking pastes before keys keeps the order
+  // of input. Pastes do not pass through the keystroke buffer.
+  bool PasteWaiting() const;
+  // The next due paste; false when none is.
+  bool TakePaste(std::string& text);
+
   // For the machine and its front ends.
   void Push(const Keystroke& key);
+  void PushPaste(std::string text);
+  std::size_t pastes_waiting() const { return pastes_.size(); }
   std::size_t waiting_count() const { return queue_.size(); }
   std::optional<Keystroke> Peek() const;
   // The next this many release checks answer "still held" (headless).
@@ -66,7 +78,14 @@ class Keyboard {
 
  private:
   FrontEnd* front_end_ = nullptr;
+  struct Paste {
+    std::string text;
+    std::uint64_t after = 0;  // keystrokes pushed before it
+  };
   std::deque<Keystroke> queue_;
+  std::deque<Paste> pastes_;
+  std::uint64_t pushed_ = 0;  // keystrokes ever taken into the buffer
+  std::uint64_t read_ = 0;    // and read from it
   int shift_flags_ = 0;
   int pending_scan_ = -1;
   int held_checks_ = 0;

@@ -10,7 +10,8 @@ namespace orvex::host {
 
 namespace {
 constexpr std::size_t kQueueLimit = 4096;
-}
+constexpr std::size_t kWheelLimit = 256;
+}  // namespace
 
 MouseDriver::MouseDriver() {
   PowerOn();
@@ -42,6 +43,7 @@ bool MouseDriver::Reset() {
     if (!input.relative) buttons_ = input.buttons;
   }
   queue_.clear();
+  wheel_.clear();
   return present_;
 }
 
@@ -101,6 +103,17 @@ void MouseDriver::SetMickeyRatio(int horizontal, int vertical) {
 void MouseDriver::Queue(const MouseInput& input) {
   if (queue_.size() >= kQueueLimit) queue_.pop_front();
   queue_.push_back(input);
+}
+
+void MouseDriver::QueueWheel(const WheelTurn& turn) {
+  if (wheel_.size() < kWheelLimit) wheel_.push_back(turn);
+}
+
+bool MouseDriver::TakeWheel(WheelTurn& turn) {
+  if (wheel_.empty()) return false;
+  turn = wheel_.front();
+  wheel_.pop_front();
+  return true;
 }
 
 void MouseDriver::TakeInput(int button_changes) {

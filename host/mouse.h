@@ -33,6 +33,16 @@ struct MouseInput {
   int buttons = 0;
 };
 
+// A turn of the wheel from a front end: the cell under it (from 0), -1 up (away from the
+// user) or 1 down, and the shift flags held (kLeftShift, kCtrl, kAlt of keyboard.h).
+struct WheelTurn {
+  int column = 0;
+  int row = 0;
+  int direction = 0;
+  int shift = 0;
+  friend bool operator==(const WheelTurn&, const WheelTurn&) = default;
+};
+
 struct MouseState {
   int buttons = 0;
   int x = 0;
@@ -68,6 +78,9 @@ class MouseDriver {
   void SetHandler(int mask, Handler handler);
   // Function 0Fh: mickeys per 8 driver units, horizontally and vertically (at least 1).
   void SetMickeyRatio(int horizontal, int vertical);
+  // The wheel, beside the driver's functions: the next turn that came in; false when none
+  // did. Input is brought in by the polls of State and of the keyboard, not here.
+  bool TakeWheel(WheelTurn& turn);
 
   // Inspection.
   bool present() const { return present_; }
@@ -89,6 +102,8 @@ class MouseDriver {
   void set_video(const VideoAdapter* video) { video_ = video; }
   // Input waiting to be taken by the program.
   void Queue(const MouseInput& input);
+  void QueueWheel(const WheelTurn& turn);
+  std::size_t wheel_waiting() const { return wheel_.size(); }
   bool input_waiting() const { return !queue_.empty(); }
   // The buttons held once all waiting input is taken.
   int pending_buttons() const { return queue_.empty() ? buttons_ : queue_.back().buttons; }
@@ -122,6 +137,7 @@ class MouseDriver {
   Handler handler_;
   bool in_handler_ = false;
   std::deque<MouseInput> queue_;
+  std::deque<WheelTurn> wheel_;
 };
 
 }  // namespace orvex::host

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "host/clock.h"
 #include "host/machine.h"
@@ -142,7 +144,10 @@ class Terminal : public FrontEnd {
   ~Terminal() override { Release(); }
 
   void Pump(int wait_ms) override {
-    bool idle = machine_.keyboard().waiting_count() == 0 && !machine_.mouse().input_waiting();
+    const Keyboard& keyboard = machine_.keyboard();
+    const MouseDriver& mouse = machine_.mouse();
+    bool idle = keyboard.waiting_count() == 0 && keyboard.pastes_waiting() == 0 &&
+                !mouse.input_waiting() && mouse.wheel_waiting() == 0;
     Service(idle ? wait_ms : 0, true);
   }
 
@@ -166,6 +171,8 @@ class Terminal : public FrontEnd {
 
   void Release() override {
     if (!g_acquired) return;
+    // A text copied just before the end still reaches the clipboard.
+    WriteClipboard();
     RestoreTerminal();
     CatchStops(false);
   }
@@ -180,6 +187,12 @@ class Terminal : public FrontEnd {
   }
 
   int KeyHoldMs() const override { return kKeyHoldMs; }
+
+  void OfferClipboard(std::string_view text) override {
+    // Only the latest offer matters: it replaces one that has not gone out yet.
+    clipboard_ = ClipboardSequence(text, machine_.greek());
+    if (!g_acquired) WriteClipboard();  // no screen of ours: nothing else goes out
+  }
 
  private:
   void ReadSize() {
@@ -219,7 +232,14 @@ class Terminal : public FrontEnd {
     if (!g_acquired) return;
     out_.clear();
     renderer_.Render(machine_.video(), machine_.greek(), columns_, rows_, out_);
+    out_ += clipboard_;
+    clipboard_.clear();
     if (!out_.empty()) WriteAll(g_out_fd, out_.data(), out_.size());
+  }
+
+  void WriteClipboard() {
+    if (!clipboard_.empty() && !hung_up_) WriteAll(g_out_fd, clipboard_.data(), clipboard_.size());
+    clipboard_.clear();
   }
 
   // Signals noted since the last round, handled where the program can take them.
@@ -300,6 +320,11 @@ class Terminal : public FrontEnd {
       if (event.kind == TerminalEvent::Kind::kMouse) {
         machine_.mouse().Queue(
             MouseInput{false, event.mouse.column * 8, event.mouse.row * 8, event.mouse.buttons});
+      } else if (event.kind == TerminalEvent::Kind::kWheel) {
+        const TerminalWheel& w = event.wheel;
+        machine_.mouse().QueueWheel(WheelTurn{w.column, w.row, w.direction, w.shift});
+      } else if (event.kind == TerminalEvent::Kind::kPaste) {
+        machine_.keyboard().PushPaste(std::move(event.text));
       } else if (event.key.character == 0x1A && event.key.shift == kCtrl) {
         suspend = true;  // Ctrl+Z
       } else {
@@ -318,6 +343,7 @@ class Terminal : public FrontEnd {
   TerminalInputParser parser_;
   ScreenRenderer renderer_;
   std::string out_;
+  std::string clipboard_;  // an offer waiting for the next output
   int columns_ = 80;
   int rows_ = 25;
   bool tone_ = false;

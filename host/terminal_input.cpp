@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/dos/codepage.h"
 #include "host/mouse.h"
@@ -37,7 +38,97 @@ bool IsLetter(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// The code page 437 byte of a character, -1 when none; Greek capitals give their code page
+// 737 codes while the language is Greek. A table sorted by character, built once, since a
+// paste may bring a megabyte of them.
+int CodeOfCharacter(char32_t ch, bool greek) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
+  if (greek && ch >= 0x391 && ch <= 0x3A9) {
+    for (int b = 0x80; b <= 0x97; ++b) {
+      if (dos::Cp737Glyph(static_cast<std::uint8_t>(b)) == ch) return b;
+    }
+  }
+  static const auto kTable = [] {
+    std::array<std::pair<char32_t, int>, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      // The first byte of a glyph wins, as a reverse scan from 0 would find it.
+      table[b] = {dos::UnicodeToCp437(dos::Cp437Glyph(static_cast<std::uint8_t>(b))) == b
+                      ? dos::Cp437Glyph(static_cast<std::uint8_t>(b))
+                      : char32_t(0xFFFFFFFF),
+                  b};
+    }
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  auto it = std::lower_bound(kTable.begin(), kTable.end(), std::make_pair(ch, -1));
+  return it != kTable.end() && it->first == ch ? it->second : -1;
+}
+
+// Marks that have no width of their own: dropped from pastes rather than shown as '?'.
+bool IsInvisible(char32_t ch) {
+  return (ch >= 0x300 && ch <= 0x36F) || (ch >= 0x200B && ch <= 0x200F) || ch == 0x2060 ||
+         (ch >= 0xFE00 && ch <= 0xFE0F) || ch == 0xFEFF;
+}
+
+// Bytes of a UTF-8 sequence by its lead byte, 0 for a byte that cannot start one.
+int Utf8Length(std::uint8_t b) {
+  return b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
+}
+
 }  // namespace
+
+std::string PastedText(std::string_view in, bool greek) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  const std::size_t n = in.size();
+  while (i < n) {
+    auto b = static_cast<std::uint8_t>(in[i]);
+    if (b < 0x80) {
+      ++i;
+      if (b == '\r') {
+        out += '\n';
+        if (i < n && in[i] == '\n') ++i;
+      } else if (b == '\n' || b == '\t' || (b >= 0x20 && b != 0x7F)) {
+        out += static_cast<char>(b);
+      }
+      continue;
+    }
+    int length = Utf8Length(b);
+    if (length == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char32_t ch = b & (0xFF >> (length + 1));
+    int good = 1;
+    while (good < length && i + good < n &&
+           (static_cast<std::uint8_t>(in[i + good]) & 0xC0) == 0x80) {
+      ch = (ch << 6) | (static_cast<std::uint8_t>(in[i + good]) & 0x3F);
+      ++good;
+    }
+    if (good < length) {
+      if (i + good == n) break;  // cut off at the end
+      out += '?';
+      i += good;
+      continue;
+    }
+    i += length;
+    bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
+    if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
+      out += '?';
+      continue;
+    }
+    if (ch < 0xA0 || IsInvisible(ch)) continue;  // C1 controls and marks without width
+    int code = CodeOfCharacter(ch, greek);
+    // Pictures of control codes stay out: the byte would act as one in a DOS text.
+    if (code < 0x20 || code == 0x7F) code = '?';
+    out += static_cast<char>(code);
+  }
+  return out;
+}
 
 bool NamedKeystroke(NamedKey key, int shift, Keystroke& out) {
   auto flags = static_cast<std::uint8_t>(shift & 0x0F);
@@ -159,6 +250,49 @@ void TerminalInputParser::Mouse(int column, int row, int buttons) {
   events_.push_back(event);
 }
 
+void TerminalInputParser::Wheel(int column, int row, int code) {
+  // Buttons 64 and 65 turn the wheel; 66 and 67 (a tilting wheel) are not ours.
+  if ((code & 3) > 1) return;
+  int shift = 0;
+  if (code & 4) shift |= kLeftShift;
+  if (code & 8) shift |= kAlt;
+  if (code & 16) shift |= kCtrl;
+  TerminalEvent event;
+  event.kind = TerminalEvent::Kind::kWheel;
+  event.wheel = TerminalWheel{std::max(column, 0), std::max(row, 0), (code & 1) ? 1 : -1, shift};
+  events_.push_back(event);
+}
+
+std::size_t TerminalInputParser::TakePaste(std::size_t at) {
+  std::string_view rest(pending_.data() + at, pending_.size() - at);
+  std::size_t end = rest.find(kPasteEnd);
+  std::size_t take = end;
+  if (end == std::string_view::npos) {
+    // Keep what may be the start of the end marker until the next bytes tell.
+    take = rest.size();
+    for (std::size_t keep = std::min(rest.size(), kPasteEnd.size() - 1); keep > 0; --keep) {
+      if (kPasteEnd.starts_with(rest.substr(rest.size() - keep))) {
+        take = rest.size() - keep;
+        break;
+      }
+    }
+  }
+  paste_.append(rest.substr(0, std::min(take, kMaxPasteBytes - paste_.size())));
+  if (end == std::string_view::npos) return take;
+  EndPaste();
+  return end + kPasteEnd.size();
+}
+
+void TerminalInputParser::EndPaste() {
+  pasting_ = false;
+  TerminalEvent event;
+  event.kind = TerminalEvent::Kind::kPaste;
+  event.text = PastedText(paste_, greek_);
+  paste_.clear();
+  paste_.shrink_to_fit();
+  if (!event.text.empty()) events_.push_back(std::move(event));
+}
+
 void TerminalInputParser::Feed(std::string_view bytes, std::int64_t now_ms) {
   if (bytes.empty()) return;
   pending_.append(bytes);
@@ -167,12 +301,21 @@ void TerminalInputParser::Feed(std::string_view bytes, std::int64_t now_ms) {
 }
 
 void TerminalInputParser::Expire(std::int64_t now_ms) {
+  if (pasting_) {
+    if (now_ms - last_feed_ms_ < kPasteWaitMs) return;
+    // The end never came: the paste is what arrived, and what follows is input again.
+    paste_.append(pending_.substr(0, kMaxPasteBytes - paste_.size()));
+    pending_.clear();
+    EndPaste();
+    return;
+  }
   if (!pending_.empty() && now_ms - last_feed_ms_ >= kEscapeWaitMs) Parse(true);
 }
 
 int TerminalInputParser::PendingWait(std::int64_t now_ms) const {
-  if (pending_.empty()) return -1;
-  return static_cast<int>(std::max<std::int64_t>(0, last_feed_ms_ + kEscapeWaitMs - now_ms));
+  if (!pasting_ && pending_.empty()) return -1;
+  int wait = pasting_ ? kPasteWaitMs : kEscapeWaitMs;
+  return static_cast<int>(std::max<std::int64_t>(0, last_feed_ms_ + wait - now_ms));
 }
 
 bool TerminalInputParser::Next(TerminalEvent& event) {
@@ -185,6 +328,12 @@ bool TerminalInputParser::Next(TerminalEvent& event) {
 void TerminalInputParser::Parse(bool final) {
   std::size_t at = 0;
   while (at < pending_.size()) {
+    if (pasting_) {
+      // Inside a paste every byte is text, escape sequences included, up to the end marker.
+      at += TakePaste(at);
+      if (pasting_) break;
+      continue;
+    }
     std::size_t used = ParseOne(at, final, 0);
     if (used == 0) break;
     at += used;
@@ -251,10 +400,7 @@ std::size_t TerminalInputParser::ParseOne(std::size_t at, bool final, int alt_pr
 std::size_t TerminalInputParser::ParseUtf8(std::size_t at, bool final, int alt) {
   std::size_t n = pending_.size() - at;
   auto b = static_cast<std::uint8_t>(pending_[at]);
-  int length = b >= 0xF0 && b <= 0xF4   ? 4
-               : b >= 0xE0 && b <= 0xEF ? 3
-               : b >= 0xC2 && b <= 0xDF ? 2
-                                        : 0;
+  int length = Utf8Length(b);
   if (length == 0) return 1;  // not a lead byte: dropped
   char32_t ch = b & (0xFF >> (length + 1));
   for (int i = 1; i < length; ++i) {
@@ -265,14 +411,7 @@ std::size_t TerminalInputParser::ParseUtf8(std::size_t at, bool final, int alt) 
   }
   bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
   int code = -1;
-  if (!overlong && ch <= 0x10FFFF) {
-    if (greek_ && ch >= 0x391 && ch <= 0x3A9) {
-      for (int b = 0x80; b <= 0x97; ++b) {
-        if (dos::Cp737Glyph(static_cast<std::uint8_t>(b)) == ch) code = b;
-      }
-    }
-    if (code < 0) code = dos::UnicodeToCp437(ch);
-  }
+  if (!overlong && ch <= 0x10FFFF) code = CodeOfCharacter(ch, greek_);
   Keystroke key;
   if (code >= 0x20 && CharacterKeystroke(static_cast<std::uint8_t>(code), alt, key)) {
     Key(key.character, key.scan, key.shift);
@@ -401,7 +540,9 @@ std::size_t TerminalInputParser::ParseCsi(std::size_t at, bool final, int alt) {
     int b = static_cast<std::uint8_t>(pending_[at + used]) - 32;
     int x = static_cast<std::uint8_t>(pending_[at + used + 1]) - 33;
     int y = static_cast<std::uint8_t>(pending_[at + used + 2]) - 33;
-    if (!(b & 64)) {
+    if ((b & (64 | 128 | 32)) == 64) {
+      Wheel(x, y, b);
+    } else if (!(b & (64 | 128))) {
       int button = b & 3;
       if (button == 3) {
         mouse_buttons_ = 0;
@@ -447,7 +588,13 @@ std::size_t TerminalInputParser::ParseCsi(std::size_t at, bool final, int alt) {
   if (marker == '<') {
     if (f != 'M' && f != 'm') return used;
     int b = params[0], x = params[1] - 1, y = params[2] - 1;
-    if (b & (64 | 128)) return used;  // wheel and extra buttons: not ours
+    // A wheel turn comes as a press only; moves with the wheel "held" and extra buttons are
+    // not ours.
+    if ((b & (64 | 128 | 32)) == 64) {
+      if (f == 'M') Wheel(x, y, b);
+      return used;
+    }
+    if (b & (64 | 128)) return used;
     int button = b & 3;
     int bit = button == 0   ? kLeftButton
               : button == 1 ? kMiddleButton
@@ -534,6 +681,13 @@ std::size_t TerminalInputParser::ParseCsi(std::size_t at, bool final, int alt) {
       break;
     case '~': {
       int code = params[0];
+      if (code == 200 && count == 1) {
+        // An Escape typed just before the paste came glued to its start.
+        if (alt) Key(0x1B, 0x01, 0);
+        pasting_ = true;
+        paste_.clear();
+        return used;
+      }
       if (code == 27 && count >= 3) {  // modifyOtherKeys: CSI 27 ; m ; char ~
         flags = FlagsOfModifier(params[1]) | alt;
         character(params[2]);

@@ -1,6 +1,7 @@
-// Terminal input turned into BIOS keystrokes and mouse reports: the escape sequences that
-// xterm-compatible terminals send (with modifiers), Alt as an ESC prefix, UTF-8 characters
-// as code page 437 bytes, and SGR mouse reports. Pure: bytes and times in, events out.
+// Terminal input turned into BIOS keystrokes, mouse reports, wheel turns and pastes: the
+// escape sequences that xterm-compatible terminals send (with modifiers), Alt as an ESC
+// prefix, UTF-8 characters as code page 437 bytes, SGR mouse reports and bracketed pastes.
+// Pure: bytes and times in, events out.
 #pragma once
 
 #include <cstdint>
@@ -20,22 +21,49 @@ struct TerminalMouse {
   friend bool operator==(const TerminalMouse&, const TerminalMouse&) = default;
 };
 
+// A turn of the mouse wheel: the cell (from 0), -1 up (away from the user) or 1 down, and
+// the shift flags held (kLeftShift, kCtrl, kAlt).
+struct TerminalWheel {
+  int column = 0;
+  int row = 0;
+  int direction = 0;
+  int shift = 0;
+  friend bool operator==(const TerminalWheel&, const TerminalWheel&) = default;
+};
+
 struct TerminalEvent {
-  enum class Kind { kKey, kMouse };
+  enum class Kind { kKey, kMouse, kWheel, kPaste };
   Kind kind = Kind::kKey;
   Keystroke key;
   TerminalMouse mouse;
+  TerminalWheel wheel;
+  // A bracketed paste as code page 437 text, lines ended by a line feed.
+  std::string text;
 };
+
+// Pasted UTF-8 as code page 437 text: CR LF and a lone CR become a line feed, tabs and line
+// feeds stay, other control characters and invisible marks (combining accents, zero-width
+// characters) are dropped, a character without a code page 437 byte (or one that would give
+// a control code) becomes '?', and so does a broken UTF-8 sequence. An incomplete sequence
+// at the very end (a paste cut at its size limit) is dropped. While greek is set, Greek
+// capitals give the codes that show them (80h-97h of code page 737).
+std::string PastedText(std::string_view utf8, bool greek);
 
 class TerminalInputParser {
  public:
   // A lone ESC is the Escape key once this long has passed without the rest of a sequence.
   static constexpr int kEscapeWaitMs = 50;
+  // A paste keeps at most this many bytes of what the terminal sent; the rest up to its end
+  // is dropped.
+  static constexpr std::size_t kMaxPasteBytes = 1 << 20;
+  // A paste whose end never comes is ended once the terminal was silent this long, so that
+  // input that follows is keys again.
+  static constexpr int kPasteWaitMs = 1000;
 
   // Bytes that arrived at now_ms.
   void Feed(std::string_view bytes, std::int64_t now_ms);
   // Resolves bytes that waited long enough: a lone ESC becomes Escape, the start of a
-  // sequence that never ended is dropped.
+  // sequence that never ended is dropped, a paste without its end is delivered.
   void Expire(std::int64_t now_ms);
   // Milliseconds until Expire has something to do, -1 when nothing waits.
   int PendingWait(std::int64_t now_ms) const;
@@ -54,11 +82,17 @@ class TerminalInputParser {
   std::size_t ParseUtf8(std::size_t at, bool final, int alt_prefix);
   void Key(std::uint8_t character, std::uint8_t scan, int shift);
   void Mouse(int column, int row, int buttons);
+  void Wheel(int column, int row, int code);
+  // Paste bytes from at; the bytes used (a possible start of the end marker stays).
+  std::size_t TakePaste(std::size_t at);
+  void EndPaste();
 
   std::string pending_;
   std::int64_t last_feed_ms_ = 0;
   int mouse_buttons_ = 0;
   bool greek_ = false;
+  bool pasting_ = false;
+  std::string paste_;  // the terminal's bytes of the paste so far
   std::deque<TerminalEvent> events_;
 };
 

@@ -34,6 +34,26 @@ void MoveTo(std::string& out, int column, int row) {
   out += 'H';
 }
 
+void AppendBase64(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    auto v = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i]) << 16 |
+                                        static_cast<std::uint8_t>(bytes[i + 1]) << 8 |
+                                        static_cast<std::uint8_t>(bytes[i + 2]));
+    for (int shift = 18; shift >= 0; shift -= 6) out += kDigits[(v >> shift) & 0x3F];
+  }
+  std::size_t rest = bytes.size() - i;
+  if (rest == 0) return;
+  std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i]) << 16);
+  if (rest == 2) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+  out += kDigits[(v >> 18) & 0x3F];
+  out += kDigits[(v >> 12) & 0x3F];
+  out += rest == 2 ? kDigits[(v >> 6) & 0x3F] : '=';
+  out += '=';
+}
+
 std::string ReadTerminfo(const std::string& dir, const std::string& term) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
@@ -72,6 +92,25 @@ int ColorsOfTerminfo(const std::string& data) {
 }
 
 }  // namespace
+
+std::string ClipboardSequence(std::string_view text, bool greek) {
+  if (text.size() > kMaxClipboardOffer) return {};
+  std::string utf8;
+  utf8.reserve(text.size() * 3);
+  for (char ch : text) {
+    auto code = static_cast<std::uint8_t>(ch);
+    if (code == '\n' || code == '\t') {
+      utf8 += ch;
+    } else {
+      dos::AppendUtf8(utf8, greek && code >= 0x80 && code <= 0x97 ? dos::Cp737Glyph(code)
+                                                                  : dos::Cp437Glyph(code));
+    }
+  }
+  std::string out = "\x1b]52;c;";
+  AppendBase64(out, utf8);
+  out += '\a';
+  return out;
+}
 
 int TerminfoColors(const char* term) {
   if (!term || !*term) return -1;

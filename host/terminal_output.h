@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex::host {
@@ -11,13 +12,25 @@ namespace orvex::host {
 class VideoAdapter;
 
 // Taking the terminal over: main screen saved, autowrap off (the last cell never scrolls),
-// cursor hidden, mouse presses, releases and drags reported in SGR form, screen cleared.
+// cursor hidden, mouse presses, releases and drags reported in SGR form, pastes bracketed,
+// screen cleared.
 inline constexpr char kTerminalTakeOver[] =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
-// Giving it back: any sequence cut short by a signal cancelled (CAN), mouse reporting off,
-// colours and cursor shape reset, autowrap on, cursor shown, main screen back.
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[0m\x1b[2J";
+// Giving it back: any sequence cut short by a signal cancelled (CAN), pastes plain again,
+// mouse reporting off, colours and cursor shape reset, autowrap on, cursor shown, main
+// screen back.
 inline constexpr char kTerminalRestore[] =
-    "\x18\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x18\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Texts longer than this are not offered to the terminal's clipboard: terminals refuse or
+// cut long ones, and a cut clipboard is worse than the previous one.
+inline constexpr std::size_t kMaxClipboardOffer = 1 << 20;
+
+// The sequence that offers a code page 437 text to the terminal's clipboard (OSC 52, the
+// text as UTF-8 in base64): every byte as its glyph, except that line feeds and tabs stay;
+// while greek is set, 80h-97h as the Greek capitals shown for them. Empty when the text is
+// too long to offer.
+std::string ClipboardSequence(std::string_view text, bool greek);
 
 enum class ColorMode { k16, k256, kTrueColor };
 

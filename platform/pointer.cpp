@@ -340,6 +340,17 @@ void WaitMouseRelease() {
   } while (button == 1);
 }
 
+bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags) {
+  host::WheelTurn turn;
+  if (!pointer.present || !Driver().TakeWheel(turn)) return false;
+  const host::VideoAdapter& video = Machine().video();
+  column = std::clamp(turn.column + 1, 1, std::max(video.columns(), 1));
+  row = std::clamp(turn.row + 1, 1, std::max(video.rows(), 1));
+  direction = turn.direction < 0 ? -1 : 1;
+  shiftFlags = turn.shift & 0x0F;
+  return true;
+}
+
 int PointerHideLevel() {
   return pointer.hideLevel;
 }

@@ -25,6 +25,11 @@ void HidePointer();
 void ShowPointer();
 void RemovePointer();
 void WaitMouseRelease();
+// The next turn of the mouse wheel: the cell under it (from 1, within the screen), direction
+// -1 up (away from the user) or 1 down, and the BIOS shift flags held (bit 0 and 1 Shift,
+// 2 Ctrl, 3 Alt). False when no turn is waiting or there is no mouse. Turns come in with
+// the polls of ReadMouse and KeyWaiting; this call does not wait.
+bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags);
 
 // State for diagnostics and tests.
 int PointerHideLevel();

@@ -1,7 +1,8 @@
 // A small full-screen program on the terminal front end, to look at it by eye (tmux) and to
 // drive it from the pseudo-terminal tests: every code in colour, the last keystrokes with
-// their scan codes and shift flags, the mouse. q ends it; k crashes it on purpose (the
-// terminal must come back); b rings a tune.
+// their scan codes and shift flags, wheel turns and pastes, the mouse. q ends it; k crashes
+// it on purpose (the terminal must come back); b rings a tune; c offers the last paste (or
+// a fixed text) to the clipboard, x offers it and ends at once.
 #include <unistd.h>
 
 #include <csignal>
@@ -45,6 +46,12 @@ void Draw() {
   }
 }
 
+void Log(const std::string& line) {
+  g_log.push_back(line);
+  if (g_log.size() > 8) g_log.pop_front();
+  Draw();
+}
+
 void ShowMouse(const MouseState& s) {
   char line[64];
   std::snprintf(line, sizeof line, "mouse %3d %3d %d ", s.x / 8 + 1, s.y / 8 + 1, s.buttons);
@@ -71,11 +78,28 @@ int main(int argc, char** argv) {
   machine.SetScreenHooks({start, [] { TheMachine().ReleaseScreen(); }, start});
   start();
   Keyboard& keyboard = machine.keyboard();
+  std::string clipboard = "Hi\n\x82\x01";
   while (true) {
     ShowMouse(machine.mouse().State());
+    WheelTurn turn;
+    while (machine.mouse().TakeWheel(turn)) {
+      char line[40];
+      std::snprintf(line, sizeof line, "wheel %d %d %+d %X", turn.column + 1, turn.row + 1,
+                    turn.direction, turn.shift);
+      Log(line);
+    }
+    std::string pasted;
+    while (keyboard.TakePaste(pasted)) {
+      Log("paste " + std::to_string(pasted.size()) + " " + pasted.substr(0, 20));
+      clipboard = pasted;
+    }
     if (!keyboard.Waiting()) continue;
     Keystroke k = keyboard.Read();
     if (k.character == 'q') break;
+    if (k.character == 'x') {
+      machine.front_end().OfferClipboard(clipboard);
+      break;
+    }
     if (k.character == 'k') {
       // A wild store (not a null pointer, which the sanitizers would catch before the fault).
       volatile std::uintptr_t address = 16;
@@ -90,11 +114,10 @@ int main(int argc, char** argv) {
       machine.clock().Delay(100);
       speaker.SetGate(0);
     }
+    if (k.character == 'c') machine.front_end().OfferClipboard(clipboard);
     char line[40];
     std::snprintf(line, sizeof line, "key %02X %02X %X", k.character, k.scan, k.shift);
-    g_log.push_back(line);
-    if (g_log.size() > 8) g_log.pop_front();
-    Draw();
+    Log(line);
   }
   machine.ReleaseScreen();
   std::printf("demo ended\n");

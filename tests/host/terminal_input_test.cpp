@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,175 @@ TEST(TerminalInputTest, GreekCapitalsWhileTheLanguageIsGreek) {
   parser.Feed("\xce\xa9", 0);  // Omega: code page 437 has its own
   ASSERT_TRUE(parser.Next(event));
   EXPECT_EQ(event.key.character, 0xEA);
+}
+
+}  // namespace
+}  // namespace orvex::host
+
+namespace orvex::host {
+namespace {
+
+// Every event of a byte stream as one line of text, to compare streams whole.
+std::string Describe(const TerminalEvent& event) {
+  char line[64];
+  switch (event.kind) {
+    case TerminalEvent::Kind::kKey:
+      std::snprintf(line, sizeof line, "key %02X %02X %X", event.key.character, event.key.scan,
+                    event.key.shift);
+      return line;
+    case TerminalEvent::Kind::kMouse:
+      std::snprintf(line, sizeof line, "mouse %d,%d %d", event.mouse.column, event.mouse.row,
+                    event.mouse.buttons);
+      return line;
+    case TerminalEvent::Kind::kWheel:
+      std::snprintf(line, sizeof line, "wheel %d,%d %+d %X", event.wheel.column, event.wheel.row,
+                    event.wheel.direction, event.wheel.shift);
+      return line;
+    case TerminalEvent::Kind::kPaste:
+      return "paste " + event.text;
+  }
+  return {};
+}
+
+std::vector<std::string> Drain(TerminalInputParser& parser) {
+  std::vector<std::string> got;
+  TerminalEvent event;
+  while (parser.Next(event)) got.push_back(Describe(event));
+  return got;
+}
+
+// The bytes fed in pieces of the given size, all at the same moment, then time passes.
+std::vector<std::string> EventsOf(std::string_view bytes, std::size_t piece = 0) {
+  TerminalInputParser parser;
+  if (piece == 0) piece = bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece), 0);
+  parser.Expire(TerminalInputParser::kPasteWaitMs);
+  return Drain(parser);
+}
+
+std::string Pasted(std::string_view body) {
+  return "\x1b[200~" + std::string(body) + "\x1b[201~";
+}
+
+TEST(TerminalInputTest, WheelReportsAreTurnsAtACellNeverPresses) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"up", "\x1b[<64;5;3M", {"wheel 4,2 -1 0"}},
+      {"down", "\x1b[<65;80;25M", {"wheel 79,24 +1 0"}},
+      {"Shift", "\x1b[<68;1;1M", {"wheel 0,0 -1 2"}},
+      {"Alt", "\x1b[<73;1;1M", {"wheel 0,0 +1 8"}},
+      {"Ctrl", "\x1b[<80;1;1M", {"wheel 0,0 -1 4"}},
+      {"Ctrl+Shift", "\x1b[<85;1;1M", {"wheel 0,0 +1 6"}},
+      {"X10 form", "\x1b[M`!!\x1b[Ma\"#", {"wheel 0,0 -1 0", "wheel 1,2 +1 0"}},
+      {"a release form is no turn", "\x1b[<64;5;3m", {}},
+      {"tilt wheel", "\x1b[<66;5;3M\x1b[<67;5;3M", {}},
+      {"move with the wheel held", "\x1b[<96;5;3M", {}},
+      {"extra buttons", "\x1b[<128;5;3M", {}},
+      {"a turn between press and release leaves the button held",
+       "\x1b[<0;2;2M\x1b[<65;3;3M\x1b[<32;4;4M\x1b[<0;4;4m",
+       {"mouse 1,1 1", "wheel 2,2 +1 0", "mouse 3,3 1", "mouse 3,3 0"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EventsOf(c.bytes), c.want) << c.name;
+  }
+}
+
+TEST(TerminalInputTest, PastesAreTextNotKeys) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string want;  // code page 437
+  } cases[] = {
+      {"line ends", "one\r\ntwo\rthree\nfour\r", "one\ntwo\nthree\nfour\n"},
+      {"CR CR LF", "a\r\r\nb", "a\n\nb"},
+      {"tabs and blanks", "\tif (x)  y;\t", "\tif (x)  y;\t"},
+      {"escape sequences taken literally", "\x1b[A\x1bOP\x1b[1;5D\x1bx", "[AOP[1;5Dx"},
+      {"a start inside a paste", "a\x1b[200~b", "a[200~b"},
+      {"a cut end marker", "a\x1b[201b\x1b[20", "a[201b[20"},
+      {"code page 437 letters and lines", "\xc3\xa9\xe2\x95\xac\xc2\xa0", "\x82\xce\xff"},
+      {"no code page 437 byte", "1\xe2\x82\xac 2\xf0\x9f\x98\x80", "1? 2?"},
+      {"pictures of control codes", "\xe2\x98\xba\xe2\x8c\x82", "??"},
+      {"controls dropped",
+       "a\x01\x7f\x1a\x08"
+       "b\xc2\x85"
+       "c",
+       "abc"},
+      {"marks without width dropped", "e\xcc\x81\xef\xbb\xbf\xe2\x80\x8bx", "ex"},
+      {"broken UTF-8",
+       "a\xff"
+       "b\xc3(\xe2\x82",
+       "a?b?("},
+      {"overlong and surrogate", "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80", "????"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got = EventsOf(Pasted(c.body) + "q");
+    std::vector<std::string> want = {"paste " + c.want, "key 71 10 0"};
+    EXPECT_EQ(got, want) << c.name;
+  }
+  // An empty paste is nothing; an Escape typed just before a paste is a key of its own.
+  EXPECT_EQ(EventsOf(Pasted("")), std::vector<std::string>{});
+  EXPECT_EQ(EventsOf("\x1b" + Pasted("x")), (std::vector<std::string>{"key 1B 01 0", "paste x"}));
+}
+
+TEST(TerminalInputTest, GreekCapitalsInAPasteWhileTheLanguageIsGreek) {
+  TerminalInputParser parser;
+  parser.set_greek(true);
+  parser.Feed(Pasted("\xce\x91\xce\xa9\xce\xb1"), 0);  // Alpha, Omega, alpha
+  EXPECT_EQ(Drain(parser), std::vector<std::string>{"paste \x80\x97\xe0"});
+}
+
+TEST(TerminalInputTest, EventsDoNotDependOnHowTheBytesAreCutIntoReads) {
+  const std::string stream = "a\x1b[1;5D\x1b[<64;3;4M" + Pasted("x\r\ny\x1b[B\xc3\xa9") +
+                             "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<69;2;2M" + Pasted("\x1b[201") +
+                             "\xc3\xa9z";
+  const std::vector<std::string> want = {
+      "key 61 1E 0", "key E0 73 4",    "wheel 2,3 -1 0", "paste x\ny[B\x82", "mouse 0,0 1",
+      "mouse 0,0 0", "wheel 1,1 +1 2", "paste [201",     "key 82 00 0",      "key 7A 2C 0"};
+  for (std::size_t piece : {0, 1, 2, 3, 5, 7}) {
+    EXPECT_EQ(EventsOf(stream, piece), want) << "pieces of " << piece;
+  }
+}
+
+TEST(TerminalInputTest, AnOverlongPasteKeepsItsFirstMegabyte) {
+  const std::size_t limit = TerminalInputParser::kMaxPasteBytes;
+  const std::string body(limit + 5000, 'a');
+  TerminalInputParser parser;
+  parser.Feed("\x1b[200~", 0);
+  for (std::size_t at = 0; at < body.size(); at += 4096) {
+    parser.Feed(std::string_view(body).substr(at, 4096), 0);
+  }
+  parser.Feed("\x1b[201~q", 0);  // the end comes after the limit: still seen
+  TerminalEvent event;
+  ASSERT_TRUE(parser.Next(event));
+  EXPECT_EQ(event.kind, TerminalEvent::Kind::kPaste);
+  EXPECT_EQ(event.text.size(), limit);
+  EXPECT_EQ(Drain(parser), std::vector<std::string>{"key 71 10 0"});
+
+  // A character cut in two by the limit is dropped, not shown as '?'.
+  std::string cut = std::string(limit - 1, 'b') + "\xc3\xa9" + "more";
+  std::vector<std::string> got = EventsOf(Pasted(cut));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "paste " + std::string(limit - 1, 'b'));
+}
+
+TEST(TerminalInputTest, APasteWithoutItsEndEndsWhenTheTerminalFallsSilent) {
+  const int wait = TerminalInputParser::kPasteWaitMs;
+  TerminalInputParser parser;
+  parser.Feed("\x1b[200~abc", 0);
+  parser.Expire(wait / 2);
+  EXPECT_EQ(Drain(parser), std::vector<std::string>{});
+  EXPECT_EQ(parser.PendingWait(wait / 2), wait - wait / 2);
+  parser.Feed("def\x1b[20", wait / 2);  // more of it, and what may be the end
+  parser.Expire(wait);
+  EXPECT_EQ(Drain(parser), std::vector<std::string>{});
+  parser.Expire(wait / 2 + wait);
+  EXPECT_EQ(Drain(parser), std::vector<std::string>{"paste abcdef[20"});
+  EXPECT_EQ(parser.PendingWait(wait / 2 + wait), -1);
+  parser.Feed("q\x1b[A", 2 * wait);  // keys again
+  EXPECT_EQ(Drain(parser), (std::vector<std::string>{"key 71 10 0", "key E0 48 0"}));
 }
 
 }  // namespace

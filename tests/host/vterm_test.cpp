@@ -42,6 +42,10 @@ class Emulator {
     callbacks.bell = &Emulator::Bell;
     callbacks_ = callbacks;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    VTermParserCallbacks fallbacks = {};
+    fallbacks.osc = &Emulator::Osc;
+    fallbacks_ = fallbacks;
+    vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
   }
@@ -87,8 +91,21 @@ class Emulator {
   int cursor_shape = 0;
   int mouse = 0;
   int bells = 0;
+  std::vector<std::string> oscs;  // operating system commands the emulator does not know
+
+  // Whether the emulator brackets pastes (mode 2004): the start it sends for one.
+  bool BracketsPastes() {
+    Output();
+    vterm_keyboard_start_paste(vt_);
+    vterm_keyboard_end_paste(vt_);
+    return Output() == "\x1b[200~\x1b[201~";
+  }
 
  private:
+  static int Osc(const char* command, std::size_t length, void* user) {
+    static_cast<Emulator*>(user)->oscs.emplace_back(command, length);
+    return 1;
+  }
   static int Bell(void* user) {
     ++static_cast<Emulator*>(user)->bells;
     return 1;
@@ -116,6 +133,7 @@ class Emulator {
   VTerm* vt_;
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_;
+  VTermParserCallbacks fallbacks_;
 };
 
 // An adapter without a VGA showing every code with a spread of attributes.
@@ -390,11 +408,73 @@ TEST(VtermMouseTest, PressDragAndReleaseFromTheEmulator) {
   vterm_mouse_move(term.vt(), 6, 12, none);  // no button: not reported in drag mode
   vterm_mouse_button(term.vt(), 3, true, none);
   vterm_mouse_button(term.vt(), 3, false, none);
-  vterm_mouse_button(term.vt(), 4, true, none);  // wheel: ignored
   const std::vector<TerminalMouse> got = MouseEventsOf(term.Output());
   std::vector<TerminalMouse> want = {
       {9, 4, kLeftButton}, {12, 5, kLeftButton}, {12, 5, 0}, {12, 6, kRightButton}, {12, 6, 0}};
   EXPECT_EQ(got, want);
+}
+
+TEST(VtermMouseTest, WheelTurnsFromTheEmulatorWithTheirModifiers) {
+  Emulator term(25, 80);
+  term.Write(kTerminalTakeOver);
+  vterm_mouse_move(term.vt(), 4, 9, VTERM_MOD_NONE);
+  vterm_mouse_button(term.vt(), 4, true, VTERM_MOD_NONE);
+  vterm_mouse_button(term.vt(), 5, true, VTERM_MOD_SHIFT);
+  vterm_mouse_button(term.vt(), 4, true, VTERM_MOD_CTRL);
+  vterm_mouse_button(term.vt(), 5, true, VTERM_MOD_ALT);
+  TerminalInputParser parser;
+  parser.Feed(term.Output(), 0);
+  std::vector<TerminalWheel> got;
+  TerminalEvent event;
+  while (parser.Next(event)) {
+    EXPECT_EQ(event.kind, TerminalEvent::Kind::kWheel);
+    got.push_back(event.wheel);
+  }
+  std::vector<TerminalWheel> want = {
+      {9, 4, -1, 0}, {9, 4, 1, kLeftShift}, {9, 4, -1, kCtrl}, {9, 4, 1, kAlt}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(VtermPasteTest, PastesAreBracketedWhileTheScreenIsTaken) {
+  Emulator term(5, 20);
+  EXPECT_FALSE(term.BracketsPastes());
+  term.Write(kTerminalTakeOver);
+  ASSERT_TRUE(term.BracketsPastes());
+  // What the emulator brackets a paste with is what the parser takes as one.
+  vterm_keyboard_start_paste(term.vt());
+  std::string bytes = term.Output() + "one\r\ntwo";
+  vterm_keyboard_end_paste(term.vt());
+  bytes += term.Output();
+  TerminalInputParser parser;
+  parser.Feed(bytes, 0);
+  TerminalEvent event;
+  ASSERT_TRUE(parser.Next(event));
+  EXPECT_EQ(event.kind, TerminalEvent::Kind::kPaste);
+  EXPECT_EQ(event.text, "one\ntwo");
+  EXPECT_FALSE(parser.Next(event));
+  term.Write(kTerminalRestore);
+  EXPECT_FALSE(term.BracketsPastes());
+}
+
+TEST(VtermPasteTest, ClipboardOffersAreOsc52WithTheTextAsUtf8) {
+  struct Case {
+    std::string text;
+    bool greek;
+    std::string base64;
+  } cases[] = {
+      {"Hi\n\x82\x01", false, "SGkKw6nimLo="},  // "Hi", line feed, e acute, smiling face
+      {"\tA\n\x97", true, "CUEKzqk="},          // tab, "A", line feed, Greek Omega
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string sequence = ClipboardSequence(c.text, c.greek);
+    EXPECT_EQ(sequence, "\x1b]52;c;" + c.base64 + "\a");
+    Emulator term(2, 10);
+    term.Write(sequence);
+    EXPECT_EQ(term.oscs, std::vector<std::string>{"52;c;" + c.base64});
+    EXPECT_EQ(term.Cursor().col, 0);  // nothing of it shown
+  }
+  EXPECT_EQ(ClipboardSequence(std::string(kMaxClipboardOffer + 1, 'x'), false), "");
 }
 
 // The whole terminal front end in a pseudo-terminal: the demo program runs on the slave
@@ -465,6 +545,7 @@ class PtyTest : public ::testing::Test {
     EXPECT_FALSE(term_.altscreen);
     EXPECT_TRUE(term_.cursor_visible);
     EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_NONE);
+    EXPECT_FALSE(term_.BracketsPastes());
     struct termios t;
     ASSERT_EQ(tcgetattr(master_, &t), 0);
     EXPECT_TRUE(t.c_lflag & ECHO);
@@ -526,6 +607,35 @@ TEST_F(PtyTest, KeysMouseResizeAndNormalEnd) {
   int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectGivenBack();
+}
+
+TEST_F(PtyTest, WheelPasteAndClipboard) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  EXPECT_TRUE(term_.BracketsPastes());
+  Send("\x1b[<65;10;5M\x1b[<68;3;4M");
+  ASSERT_TRUE(Until([&] { return RowHas(3, "wheel 3 4 -1 2"); }));
+  EXPECT_TRUE(RowHas(2, "wheel 10 5 +1 0"));
+  // A paste with what would otherwise be keys (Enter, q, Up): one paste, no keys.
+  Send("\x1b[200~one\r\nq\x1b[A\x1b[201~");
+  ASSERT_TRUE(Until([&] { return RowHas(4, "paste 7 one"); }));
+  EXPECT_FALSE(RowHas(5, "key"));
+  Send("c");  // offers the paste to the clipboard
+  ASSERT_TRUE(Until([&] { return RowHas(5, "key 63 2E 0"); }));
+  ASSERT_TRUE(Until([&] { return !term_.oscs.empty(); }));
+  EXPECT_EQ(term_.oscs, std::vector<std::string>{"52;c;b25lCnFbQQ=="});  // "one\nq[A"
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectGivenBack();
+}
+
+TEST_F(PtyTest, AClipboardOfferedJustBeforeTheEndStillGoesOut) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  Send("x");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(term_.oscs, std::vector<std::string>{"52;c;SGkKw6nimLo="});
   ExpectGivenBack();
 }
 

@@ -1,12 +1,13 @@
 // orvex-keys: shows how the program sees this terminal. A chart of the 256 characters on the
-// 16 background colours, then one line per key event and per mouse button change, newest at
-// the bottom, until Escape is pressed twice in a row.
+// 16 background colours, then one line per key event, mouse button change, wheel turn and
+// paste, newest at the bottom, until Escape is pressed twice in a row.
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
@@ -61,7 +62,7 @@ void DrawLog() {
 
 void DrawAll() {
   orvex::ClearScreen(kTextAttribute, ' ');
-  std::string title = " orvex-keys: press keys, click the mouse; Escape twice ends ";
+  std::string title = " orvex-keys: press keys, click, turn the wheel, paste; Escape twice ends ";
   orvex::FillCells(1, 1, ScreenColumns(), 1, kTitleAttribute, ' ');
   PutText(1, 1, title, kTitleAttribute);
   std::string header = "    ";
@@ -105,6 +106,20 @@ int main() {
       char line[64];
       std::snprintf(line, sizeof line, "mouse %d,%d button %d", column, row, button);
       AddLine(line);
+    }
+    int direction, shift;
+    while (orvex::ReadWheel(column, row, direction, shift)) {
+      char line[64];
+      std::snprintf(line, sizeof line, "wheel %d,%d %s%s%s%s", column, row,
+                    direction < 0 ? "up" : "down", (shift & 3) ? " +Shift" : "",
+                    (shift & 4) ? " +Ctrl" : "", (shift & 8) ? " +Alt" : "");
+      AddLine(line);
+    }
+    // Pastes before keys, so that keys typed after a paste come after it.
+    std::string pasted;
+    while (orvex::ReadPaste(pasted)) {
+      AddLine("paste " + std::to_string(pasted.size()) + " bytes");
+      escapes = 0;
     }
     if (orvex::KeyWaiting()) {
       orvex::KeyEvent event;

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "platform/pointer.h"
 #include "platform/resource.h"
@@ -155,11 +156,17 @@ void TApplication::Step() {
     } else if (clickState_ == kDoubleHeld) {
       clickState_ = kIdle;
     }
-    if (KeyWaiting()) {
+    // A paste waits for the keys typed before it, so it is taken first.
+    if (std::string pasted; ReadPaste(pasted)) {
+      PasteText(pasted);
+    } else if (KeyWaiting()) {
       KeyEvent event;
       ReadKey(event);
       KeyPress(event.code, event.character);
     }
+  }
+  for (int direction = 0, shift = 0; ReadWheel(column, row, direction, shift);) {
+    MouseWheel(column, row, direction, shift);
   }
   CallHandler(idleHandler_);
 }
@@ -303,6 +310,26 @@ bool TApplication::MouseDoubleClick(int column, int row) {
   return window->MouseDoubleClick(column, row);
 }
 
+bool TApplication::MouseWheel(int column, int row, int direction, int shiftFlags) {
+  for (int index = static_cast<int>(stack_.size()) - 1; index >= 0; --index) {
+    TWindow* window = WindowById(stack_[index].windowId);
+    int left = window->ScreenColumn();
+    int top = window->ScreenRow();
+    if (column < left || column > left + window->Width() - 1 || row < top ||
+        row > top + window->Height() - 1) {
+      continue;
+    }
+    return window->MouseWheel(column, row, direction, shiftFlags);
+  }
+  return false;
+}
+
+bool TApplication::PasteText(std::string_view text) {
+  // The pasted text already is the system's clipboard: it is not offered back.
+  StoreClipboard(text);
+  return KeyPress(kKeyShiftInsert, 0xFF);
+}
+
 bool TApplication::KeyPress(int key, int character) {
   if (TWindow* top = TopWindow()) {
     CHECK_RULE(top->IsFocused(), 0);
@@ -433,6 +460,10 @@ void TApplication::RedrawAllWindows() {
 // Clipboard and handlers.
 
 void TApplication::SetClipboard(std::string_view text) {
+  if (StoreClipboard(text)) OfferSystemClipboard(clipboard_);
+}
+
+bool TApplication::StoreClipboard(std::string_view text) {
   clipboard_.clear();
   clipboard_.shrink_to_fit();
   // The one allocation that may fail without ending the program.
@@ -448,9 +479,10 @@ void TApplication::SetClipboard(std::string_view text) {
   std::set_new_handler(handler);
   if (!stored) {
     clipboard_ = std::string();
-    return;
+    return false;
   }
   CallHandler(clipboardHandler_);
+  return true;
 }
 
 void TApplication::SetIdleHandler(AppHandlerRoutine routine, const char* text) {

@@ -115,6 +115,47 @@ keys Enter
 wait_exit 0
 expect_bytes "$WORK/tabs.txt" 'ya       b\r\nlast without line end\r\n'
 
+# A terminal paste arrives as one text, without the indentation typed lines would get.
+printf '    indented\r\n' > "$WORK/paste.txt"
+FILE=paste.txt
+start
+keys C-End End Enter
+T set-buffer -b e2e "$(printf 'one\ntwo')"
+T paste-buffer -p -b e2e -t e2e
+sleep 0.5
+keys F2
+wait_gone "Changed"
+expect_bytes "$WORK/paste.txt" '    indented\r\n    one\r\ntwo\r\n'
+keys Escape
+wait_exit 0
+
+# Lines longer than 255 characters are kept whole; beyond 4096 the file is refused.
+long=$(printf '%0300d' 0)
+printf '%s\r\nshort\r\n' "$long" > "$WORK/long.txt"
+FILE=long.txt
+start
+keys F2
+sleep 0.5
+keys Escape
+wait_exit 0
+expect_bytes "$WORK/long.txt" "$long\\r\\nshort\\r\\n"
+printf '%05000d\r\n' 0 > "$WORK/huge.txt"
+"$EDIT" "$WORK/huge.txt" 2> "$WORK/err" && fail "a line over 4096 characters was opened"
+grep -q "longer than 4096" "$WORK/err" || fail "no reason for the long line: $(cat "$WORK/err")"
+
+# The wheel scrolls the text by three lines (an SGR wheel report from the terminal).
+seq 1 100 | sed 's/$/\r/' > "$WORK/many.txt"
+FILE=many.txt
+start
+T send-keys -t e2e -l $'\e[<65;10;5M'
+sleep 0.5
+T capture-pane -p -t e2e | sed -n 3p | grep -q '^││4 ' || fail "the wheel did not scroll down"
+T send-keys -t e2e -l $'\e[<64;10;5M'
+sleep 0.5
+T capture-pane -p -t e2e | sed -n 3p | grep -q '^││1 ' || fail "the wheel did not scroll up"
+keys Escape
+wait_exit 0
+
 # No changes: Close ends at once.
 start
 keys Escape

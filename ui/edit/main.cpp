@@ -60,8 +60,9 @@ const char kUsage[] =
     "Keys: F2 or Alt+S saves; Alt+C, Escape, Alt+F4 or the close box closes and asks\n"
     "whether to save unsaved changes. Shift with the moving keys selects, Ctrl+Insert\n"
     "copies, Shift+Delete cuts, Shift+Insert pastes, Insert switches between inserting\n"
-    "and overwriting, Ctrl+Y deletes a line. Tab moves between the text and the buttons\n"
-    "when the text is not focused.\n"
+    "and overwriting, Ctrl+Y deletes a line. The mouse places the cursor, selects and\n"
+    "presses the buttons; its wheel scrolls. A paste from the terminal is inserted as it\n"
+    "is.\n"
     "\n"
     "Exit code: 0 when the editor ends normally, 1 when the file cannot be opened or\n"
     "the command line holds more than one name.\n";

@@ -306,6 +306,26 @@ TEST_F(PushButtonTest, ASecondCancelButtonTakesTheRole) {
 
 using PushButtonDeathTest = PushButtonTest;
 
+// Draws itself pressed without holding the focus and the default role.
+class PressedProbe : public TPushButton {
+ public:
+  using TPushButton::TPushButton;
+  void DrawPressed() {
+    pressed_ = true;
+    Draw();
+  }
+};
+
+TEST_F(PushButtonDeathTest, APressedButtonMustBeFocusedAndTheDefault) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TWindow* window = MakeWindow();
+  Make<TPushButton>(window, 2, 2, 10, "~First", kButtonDefault, 0, true);
+  auto* probe = Make<PressedProbe>(window, 14, 2, 10, "~Probe", 0, 0, true);
+  window->Open();
+  EXPECT_EXIT(probe->DrawPressed(), ::testing::ExitedWithCode(1), "\\(17\\)[^\n]*\ntpushbut");
+  window->Close();
+}
+
 TEST_F(PushButtonDeathTest, AButtonNeedsAnOwner) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(TPushButton(nullptr, 0, 0, 10, "x", 0, 0, true), ::testing::ExitedWithCode(1),

@@ -490,7 +490,7 @@ int main(int argc, char** argv) {
   const std::string fileName = argv[1];
   const FileCheck check = CheckFile(fileName);
   if (!check.error.empty()) {
-    std::fprintf(stderr, "orvex-edit: \"%s\" cannot be opened: %s.\n", fileName.c_str(),
+    std::fprintf(stderr, "orvex-edit: \"%s\" cannot be opened: %s.\n", Printable(fileName).c_str(),
                  check.error.c_str());
     return 1;
   }
@@ -510,7 +510,7 @@ int main(int argc, char** argv) {
     editor = nullptr;
   }
   if (!built) {
-    std::fprintf(stderr, "orvex-edit: \"%s\" cannot be opened: %s.\n", fileName.c_str(),
+    std::fprintf(stderr, "orvex-edit: \"%s\" cannot be opened: %s.\n", Printable(fileName).c_str(),
                  error.c_str());
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/machine.h"
+#include "platform/pointer.h"
 #include "platform_fixture.h"
 #include "ui/application.h"
 #include "ui/scroll_bar.h"
@@ -33,6 +34,8 @@ class TextZoneTest : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     Calls().clear();
+    // Driver units of eight per cell.
+    SetPointerMode(PointerDriver);
     TTextZone::SetTypingMode(kTypingInsert);
     application_ = std::make_unique<TApplication>(kEnglish);
     application_->Start();

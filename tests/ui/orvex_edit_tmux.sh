@@ -156,6 +156,24 @@ T capture-pane -p -t e2e | sed -n 3p | grep -q '^││1 ' || fail "the wheel di
 keys Escape
 wait_exit 0
 
+# Alt+F4 and the close box ask too; a click on "No" leaves without saving.
+start
+keys "z"
+keys M-F4
+wait_for "Save changes?"
+keys Escape
+wait_gone "Save changes?"
+T send-keys -t e2e -l $'\e[<0;1;1M'
+sleep 0.2
+T send-keys -t e2e -l $'\e[<0;1;1m'
+wait_for "Save changes?"
+# "No" stands on row 14, columns 35 to 44.
+T send-keys -t e2e -l $'\e[<0;38;14M'
+sleep 0.2
+T send-keys -t e2e -l $'\e[<0;38;14m'
+wait_exit 0
+head -c 3 "$WORK/many.txt" | od -An -c | grep -q '1  \\r  \\n' || fail "many.txt changed"
+
 # No changes: Close ends at once.
 start
 keys Escape

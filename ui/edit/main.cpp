@@ -108,6 +108,16 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+// A caption shows "~~" as one tilde; a single one would mark a hot key.
+std::string Title(const std::string& name) {
+  std::string out;
+  for (char c : Printable(name)) {
+    out += c;
+    if (c == '~') out += '~';
+  }
+  return out;
+}
+
 // What a file holds, as far as opening it goes.
 struct FileCheck {
   bool exists = false;
@@ -342,8 +352,8 @@ bool OnCursorMoved(TObject*, const char*) {
 bool Editor::Build(bool load, std::string& error) {
   const int columns = orvex::ScreenColumns();
   const int rows = orvex::ScreenRows();
-  window_ = std::make_unique<EditorWindow>(kMainColour, 1, 1, columns, rows,
-                                           Printable(fileName_).c_str());
+  window_ =
+      std::make_unique<EditorWindow>(kMainColour, 1, 1, columns, rows, Title(fileName_).c_str());
   zone_ = std::make_unique<TTextZone>(window_.get(), 1, 2, columns - 2, rows - 4, nullptr,
                                       lineLength_, orvex::kTextZoneBothBars, true);
   save_ = std::make_unique<TPushButton>(window_.get(), 2, rows - 2, 10, "~Save", 0, 0, true);

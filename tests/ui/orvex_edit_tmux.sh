@@ -189,6 +189,8 @@ if [ "$(id -u)" = 0 ]; then
     chmod 755 "$WORK"
     chown -R nobody "$WORK/ro"
     prefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
+    # The build may lie where nobody cannot reach it.
+    $prefix "$EDIT" /? >/dev/null 2>&1 || prefix="skip"
   else
     prefix="skip"
   fi
@@ -217,7 +219,7 @@ if [ "$prefix" != skip ]; then
   expect_bytes "$WORK/ro/keep.txt" 'old text\r\n'
   [ "$(ls -A "$WORK/ro")" = "keep.txt" ] || fail "files left in the folder: $(ls -A "$WORK/ro")"
 else
-  echo "read-only folder check skipped: root without setpriv or nobody"
+  echo "read-only folder check skipped: root, and no other user can run the editor"
 fi
 
 # A file with a zero byte in its text is refused rather than cut on saving.

@@ -135,6 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World& world = TheWorld();
+  world.headless->ClearClipboardOffers();
   Reader in(data, size);
   const bool caption = in.Byte() & 1;
   auto zone = std::make_unique<TTextZone>(

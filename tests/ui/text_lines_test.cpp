@@ -269,6 +269,8 @@ TEST_F(TextZoneTest, LoadingReadsDosLinesAndReportsLinesItHadToCut) {
       {"long last line", "0123456789abc", {"0123456789"}, true},
       {"lone carriage return", "a\rb\r\n", {"a\rb"}, false},
       {"old end-of-file mark", "a\r\n\x1A", {"a"}, false},
+      {"end-of-file mark behind a full line", "0123456789\x1A", {"0123456789"}, false},
+      {"a Ctrl+Z within the text stays", "a\x1A\r\nb\r\n", {"a\x1A", "b"}, false},
       {"zero byte", std::string("ab\0cd\r\nx\r\n", 10), {"ab", "x"}, true},
       {"tab expands past the end", "\tabc\r\n", {"        ab"}, true},
       {"tab within the line", "a\tb\r\n", {"a       b"}, false},

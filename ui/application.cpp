@@ -126,6 +126,19 @@ void TApplication::Step() {
   int row = 0;
   int button = 0;
   ReadMouse(column, row, button);
+  // An object that followed the mouse took the release of its press itself; the click ended
+  // there, so a press read now is a new one, not the old one still held.
+  if (MouseRelease release = LastMouseRelease(); release.count != clickReleases_) {
+    clickReleases_ = release.count;
+    if (clickState_ == kHeld) {
+      clickTime_ = release.time;
+      clickColumn_ = release.column;
+      clickRow_ = release.row;
+      clickState_ = kReleased;
+    } else if (clickState_ == kDoubleHeld) {
+      clickState_ = kIdle;
+    }
+  }
   if (button == 1) {
     switch (clickState_) {
       case kIdle:

@@ -120,6 +120,8 @@ class TApplication {
   std::int64_t clickTime_ = 0;
   int clickColumn_ = 0;
   int clickRow_ = 0;
+  // LastMouseRelease's count when the recogniser last looked.
+  std::uint32_t clickReleases_ = 0;
   bool screenDirty_ = false;
   int dirtyLeft_ = 0;
   int dirtyTop_ = 0;

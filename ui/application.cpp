@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "platform/pointer.h"
 #include "platform/resource.h"
@@ -125,6 +126,19 @@ void TApplication::Step() {
   int button = 0;
   bool keyRead = false;
   ReadMouse(column, row, button);
+  // An object that followed the mouse took the release of its press itself; the click ended
+  // there, so a press read now is a new one, not the old one still held.
+  if (MouseRelease release = LastMouseRelease(); release.count != clickReleases_) {
+    clickReleases_ = release.count;
+    if (clickState_ == kHeld) {
+      clickTime_ = release.time;
+      clickColumn_ = release.column;
+      clickRow_ = release.row;
+      clickState_ = kReleased;
+    } else if (clickState_ == kDoubleHeld) {
+      clickState_ = kIdle;
+    }
+  }
   if (button == 1) {
     switch (clickState_) {
       case kIdle:
@@ -155,12 +169,18 @@ void TApplication::Step() {
     } else if (clickState_ == kDoubleHeld) {
       clickState_ = kIdle;
     }
-    if (KeyWaiting()) {
+    // A paste waits for the keys typed before it, so it is taken first.
+    if (std::string pasted; ReadPaste(pasted)) {
+      PasteText(pasted);
+    } else if (KeyWaiting()) {
       KeyEvent event;
       ReadKey(event);
       KeyPress(event.code, event.character);
       keyRead = true;
     }
+  }
+  for (int direction = 0, shift = 0; ReadWheel(column, row, direction, shift);) {
+    MouseWheel(column, row, direction, shift);
   }
   CallHandler(idleHandler_);
   // Nothing happened and nothing waits to be shown: sleep in the input wait until something
@@ -317,6 +337,26 @@ bool TApplication::MouseDoubleClick(int column, int row) {
   return window->MouseDoubleClick(column, row);
 }
 
+bool TApplication::MouseWheel(int column, int row, int direction, int shiftFlags) {
+  for (int index = static_cast<int>(stack_.size()) - 1; index >= 0; --index) {
+    TWindow* window = WindowById(stack_[index].windowId);
+    int left = window->ScreenColumn();
+    int top = window->ScreenRow();
+    if (column < left || column > left + window->Width() - 1 || row < top ||
+        row > top + window->Height() - 1) {
+      continue;
+    }
+    return window->MouseWheel(column, row, direction, shiftFlags);
+  }
+  return false;
+}
+
+bool TApplication::PasteText(std::string_view text) {
+  // The pasted text already is the system's clipboard: it is not offered back.
+  StoreClipboard(text);
+  return KeyPress(kKeyShiftInsert, 0xFF);
+}
+
 bool TApplication::KeyPress(int key, int character) {
   if (TWindow* top = TopWindow()) {
     CHECK_RULE(top->IsFocused(), 0);
@@ -447,6 +487,10 @@ void TApplication::RedrawAllWindows() {
 // Clipboard and handlers.
 
 void TApplication::SetClipboard(std::string_view text) {
+  if (StoreClipboard(text)) OfferSystemClipboard(clipboard_);
+}
+
+bool TApplication::StoreClipboard(std::string_view text) {
   clipboard_.clear();
   clipboard_.shrink_to_fit();
   // The one allocation that may fail without ending the program.
@@ -462,9 +506,10 @@ void TApplication::SetClipboard(std::string_view text) {
   std::set_new_handler(handler);
   if (!stored) {
     clipboard_ = std::string();
-    return;
+    return false;
   }
   CallHandler(clipboardHandler_);
+  return true;
 }
 
 void TApplication::SetIdleHandler(AppHandlerRoutine routine, const char* text) {

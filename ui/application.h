@@ -43,6 +43,11 @@ class TApplication {
   virtual bool MousePress(int column, int row);
   virtual bool MouseDoubleClick(int column, int row);
   virtual bool KeyPress(int key, int character);
+  // A wheel turn goes to the window under the pointer without raising or activating it.
+  virtual bool MouseWheel(int column, int row, int direction, int shiftFlags);
+  // A text pasted into the terminal: the clipboard's text, then Shift+Insert for the active
+  // window.
+  virtual bool PasteText(std::string_view text);
 
   // Life cycle.
   void Start();
@@ -72,7 +77,8 @@ class TApplication {
   // During an update: the screen cell was painted by it (shadows darken only such cells).
   bool Repainted(int column, int row) const;
 
-  // Clipboard and application handlers.
+  // Clipboard and application handlers. SetClipboard also offers the text to the system's
+  // clipboard.
   void SetClipboard(std::string_view text);
   const std::string& Clipboard() const { return clipboard_; }
   void SetIdleHandler(AppHandlerRoutine routine, const char* text);
@@ -102,6 +108,8 @@ class TApplication {
   void MarkRepainted(int left, int top, int right, int bottom);
   // Some window or screen area changed since the last update.
   bool SomethingToShow();
+  // Stores a copy of the text (empty when it cannot be allocated); true when stored.
+  bool StoreClipboard(std::string_view text);
   // Index in stack_ (bottom first) of the window's entry, -1 when it is not open.
   int StackIndex(int id) const;
 
@@ -116,6 +124,8 @@ class TApplication {
   std::int64_t clickTime_ = 0;
   int clickColumn_ = 0;
   int clickRow_ = 0;
+  // LastMouseRelease's count when the recogniser last looked.
+  std::uint32_t clickReleases_ = 0;
   bool screenDirty_ = false;
   int dirtyLeft_ = 0;
   int dirtyTop_ = 0;

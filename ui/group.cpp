@@ -127,6 +127,17 @@ bool TGroup::MouseDoubleClick(int column, int row) {
   return false;
 }
 
+bool TGroup::MouseWheel(int column, int row, int direction, int shiftFlags) {
+  for (ChildLink* link = firstChild_; link != nullptr; link = link->next) {
+    TObject* child = link->object;
+    if (child->IsEnabled() && child->Contains(column, row) &&
+        child->MouseWheel(column, row, direction, shiftFlags)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TGroup::HandleKey(int key, int character) {
   ChildLink* current = current_;
   if (current != nullptr && current->object->IsEnabled() &&

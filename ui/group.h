@@ -23,6 +23,8 @@ class TGroup : public TObject {
   bool MouseDoubleClick(int column, int row) override;
   bool HandleKey(int key, int character) override;
   bool TakesArrowFocus() override;
+  // Goes to the enabled child under the pointer.
+  bool MouseWheel(int column, int row, int direction, int shiftFlags) override;
 
   // The child that holds the focus inside this group, or null.
   virtual TObject* CurrentChild();

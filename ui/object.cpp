@@ -295,6 +295,14 @@ bool TObject::MouseDoubleClick(int column, int row) {
   return false;
 }
 
+bool TObject::MouseWheel(int column, int row, int direction, int shiftFlags) {
+  (void)column;
+  (void)row;
+  (void)direction;
+  (void)shiftFlags;
+  return false;
+}
+
 bool TObject::HandleKey(int key, int character) {
   if (IsHotKey(character)) return focused_ ? false : Focus();
   for (ChildLink* link = firstChild_; link != nullptr; link = link->next) {

@@ -67,6 +67,9 @@ class TObject {
   // Only the low 8 bits of character count.
   virtual bool HandleKey(int key, int character);
   virtual bool TakesArrowFocus();
+  // A turn of the mouse wheel over the object (screen cells from 1, direction -1 up or 1 down,
+  // BIOS shift flags); false when nothing took it.
+  virtual bool MouseWheel(int column, int row, int direction, int shiftFlags);
 
   // Position relative to the window's origin (0 for a window).
   int WindowX() const;

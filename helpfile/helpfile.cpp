@@ -83,12 +83,17 @@ Error LoadTree(std::string_view file, DecodeTree& tree) {
   return Error::kNone;
 }
 
-BitReader::BitReader(const DecodeTree& tree, std::string_view file)
-    : tree_(tree), file_(file), bit_(static_cast<std::uint64_t>(tree.text_start) * 8) {}
+BitReader::BitReader(const DecodeTree& tree, std::string_view file, std::uint64_t base)
+    : tree_(tree),
+      file_(file),
+      base_(base),
+      bit_(tree.text_start > base ? (tree.text_start - base) * 8 : 0) {}
 
 bool BitReader::Seek(std::int64_t offset, int bit_count) {
-  if (offset < 0 || bit_count < 0 || bit_count > 8) return false;
-  const auto at = static_cast<std::uint64_t>(offset);
+  if (offset < 0 || static_cast<std::uint64_t>(offset) < base_ || bit_count < 0 || bit_count > 8) {
+    return false;
+  }
+  const auto at = static_cast<std::uint64_t>(offset) - base_;
   // With 0 to 7 bits used the byte is read at once, so it must exist.
   if (bit_count == 8 ? at > file_.size() : at >= file_.size()) return false;
   bit_ = at * 8 + (bit_count == 8 ? 0 : static_cast<std::uint64_t>(bit_count));
@@ -115,7 +120,7 @@ bool BitReader::DecodeByte(std::uint8_t& byte) {
   return true;
 }
 
-bool BitReader::DecodeLine(std::string& line) {
+bool BitReader::DecodeLine(std::string& line, std::size_t keep) {
   line.clear();
   const int root = tree_.root;
   if (root < 256) return false;
@@ -157,7 +162,7 @@ bool BitReader::DecodeLine(std::string& line) {
           ++bit;
         }
         if (node >= 256) break;
-        line.push_back(static_cast<char>(node));
+        if (line.size() < keep) line.push_back(static_cast<char>(node));
         if (node == '\n') return finish(true);
         node = root;
       }
@@ -169,7 +174,7 @@ bool BitReader::DecodeLine(std::string& line) {
       ++bit;
       node = b ? child1[node - 256] : child0[node - 256];
     }
-    line.push_back(static_cast<char>(node));
+    if (line.size() < keep) line.push_back(static_cast<char>(node));
     if (node == '\n') return finish(true);
     node = root;
   }
@@ -177,7 +182,7 @@ bool BitReader::DecodeLine(std::string& line) {
 
 Position BitReader::GetPosition() const {
   Position p;
-  p.offset = static_cast<std::int32_t>(bit_ >> 3);
+  p.offset = static_cast<std::int32_t>(base_ + (bit_ >> 3));
   if ((bit_ & 7) != 0 || loaded_) {
     p.bit_count = static_cast<std::int16_t>(bit_ & 7);
   } else {
@@ -204,43 +209,51 @@ std::string IndexBytes(const std::vector<TopicEntry>& topics, std::int32_t x) {
   return out;
 }
 
-Error ReadIndex(std::string_view file, std::vector<TopicEntry>& topics) {
-  if (file.size() < 4) return Error::kBadIndex;
-  const std::size_t end = file.size() - 4;
-  const std::int32_t x = Get32(file, end);
-  if (x < 0 || static_cast<std::size_t>(x) + 2 > end) return Error::kBadIndex;
-  std::size_t at = static_cast<std::size_t>(x);
-  const int count = static_cast<std::int16_t>(Get16(file, at));
+Error ParseIndex(std::string_view tail, std::int64_t x, std::size_t text_start,
+                 std::vector<TopicEntry>& topics) {
+  if (tail.size() < 6 || x <= static_cast<std::int64_t>(text_start)) return Error::kBadIndex;
+  const std::size_t end = tail.size() - 4;
+  std::size_t at = 0;
+  const int count = static_cast<std::int16_t>(Get16(tail, at));
   at += 2;
   if (count < 0) return Error::kBadIndex;
   std::vector<TopicEntry> out;
   out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     if (at + 2 > end) return Error::kBadIndex;
-    const int length = static_cast<std::int16_t>(Get16(file, at));
+    const int length = static_cast<std::int16_t>(Get16(tail, at));
     at += 2;
     if (length < 0) return Error::kBadIndex;
     TopicEntry t;
     if (length > 0) {
-      if (at + static_cast<std::size_t>(length) + 1 > end) return Error::kBadIndex;
-      t.name.assign(file.substr(at, static_cast<std::size_t>(length)));
-      at += static_cast<std::size_t>(length) + 1;
+      const auto n = static_cast<std::size_t>(length);
+      if (at + n + 1 > end || tail[at + n] != '\0') return Error::kBadIndex;
+      t.name.assign(tail.substr(at, n));
+      at += n + 1;
     }
     if (at + 10 > end) return Error::kBadIndex;
-    t.offset = Get32(file, at);
-    t.bit_count = static_cast<std::int16_t>(Get16(file, at + 4));
-    t.next = static_cast<std::int16_t>(Get16(file, at + 6));
-    t.previous = static_cast<std::int16_t>(Get16(file, at + 8));
+    t.offset = Get32(tail, at);
+    t.bit_count = static_cast<std::int16_t>(Get16(tail, at + 4));
+    t.next = static_cast<std::int16_t>(Get16(tail, at + 6));
+    t.previous = static_cast<std::int16_t>(Get16(tail, at + 8));
     at += 10;
-    if (t.offset < 0 || static_cast<std::size_t>(t.offset) > file.size() || t.bit_count < 0 ||
+    if (t.offset < static_cast<std::int64_t>(text_start) || t.offset >= x || t.bit_count < 0 ||
         t.bit_count > 8 || t.next < -1 || t.next >= count || t.previous < -1 ||
         t.previous >= count) {
       return Error::kBadIndex;
     }
     out.push_back(std::move(t));
   }
+  if (at != end) return Error::kBadIndex;
   topics = std::move(out);
   return Error::kNone;
+}
+
+Error ReadIndex(std::string_view file, std::vector<TopicEntry>& topics, std::size_t text_start) {
+  if (file.size() < 4) return Error::kBadIndex;
+  const std::int32_t x = Get32(file, file.size() - 4);
+  if (x < 0 || static_cast<std::size_t>(x) + 6 > file.size()) return Error::kBadIndex;
+  return ParseIndex(file.substr(static_cast<std::size_t>(x)), x, text_start, topics);
 }
 
 Error HelpFile::Open(const std::string& path, HelpFile& out) {
@@ -261,7 +274,9 @@ Error HelpFile::FromBytes(std::string bytes, HelpFile& out) {
   HelpFile file;
   file.bytes_ = std::move(bytes);
   if (Error e = LoadTree(file.bytes_, file.tree_); e != Error::kNone) return e;
-  if (Error e = ReadIndex(file.bytes_, file.topics_); e != Error::kNone) return e;
+  if (Error e = ReadIndex(file.bytes_, file.topics_, file.tree_.text_start); e != Error::kNone) {
+    return e;
+  }
   out = std::move(file);
   return Error::kNone;
 }

@@ -3,6 +3,7 @@
 // crash or a hang.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,20 +56,22 @@ struct TopicEntry {
   std::int16_t previous = -1;
 };
 
-// Decodes lines from a file image. The image must outlive the reader.
+// Decodes lines from a file image, or from a piece of it that starts at byte base of the
+// file (positions stay those of the whole file). The bytes must outlive the reader.
 class BitReader {
  public:
-  BitReader(const DecodeTree& tree, std::string_view file);
+  BitReader(const DecodeTree& tree, std::string_view file, std::uint64_t base = 0);
 
-  // Makes (offset, bit count) the next bit; false when it lies outside the file or the bit
+  // Makes (offset, bit count) the next bit; false when it lies outside the bytes or the bit
   // count is not 0 to 8.
   bool Seek(std::int64_t offset, int bit_count);
   // Decodes one byte; false at the end of the file inside a code.
   bool DecodeByte(std::uint8_t& byte);
-  // Decodes up to and including the byte 10 into line (replacing its contents); false at
-  // the end of the file inside the line (line then holds what was decoded). With a leaf as
-  // root no line can be told from the next, so there is none.
-  bool DecodeLine(std::string& line);
+  // Decodes up to and including the byte 10 into line (replacing its contents), keeping
+  // its first keep bytes; false at the end of the bytes inside the line (line then holds
+  // what was decoded). With a leaf as root no line can be told from the next, so there is
+  // none.
+  bool DecodeLine(std::string& line, std::size_t keep = SIZE_MAX);
   // The position of the next bit, as the topic index stores it.
   Position GetPosition() const;
 
@@ -76,15 +79,24 @@ class BitReader {
   bool NextBit(int& bit);
   const DecodeTree& tree_;
   std::string_view file_;
-  std::uint64_t bit_ = 0;  // the next bit, counted from the start of the file
-  bool loaded_ = false;    // a seek read the byte of bit_ before any bit was taken
+  std::uint64_t base_ = 0;  // file offset of file_[0]
+  std::uint64_t bit_ = 0;   // the next bit, counted from the start of file_
+  bool loaded_ = false;     // a seek read the byte of bit_ before any bit was taken
 };
 
 // Serialises the topic index (count, entries, offset X) to be appended at offset x.
 std::string IndexBytes(const std::vector<TopicEntry>& topics, std::int32_t x);
 
-// Reads the topic index from the end of a file image.
-Error ReadIndex(std::string_view file, std::vector<TopicEntry>& topics);
+// Reads the topic index from the bytes of a file from offset x on (its last four bytes hold
+// x). Every entry must fit, the entries must end where x is stored, names end with a zero
+// byte, positions lie in the coded text (text_start up to x) and previous/next numbers are
+// -1 or a topic of the index.
+Error ParseIndex(std::string_view tail, std::int64_t x, std::size_t text_start,
+                 std::vector<TopicEntry>& topics);
+
+// Reads the topic index from the end of a file image whose coded text starts at text_start.
+Error ReadIndex(std::string_view file, std::vector<TopicEntry>& topics,
+                std::size_t text_start = kHeaderSize);
 
 // A help file held in memory: header checked, tree loaded, index read.
 class HelpFile {

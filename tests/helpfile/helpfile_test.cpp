@@ -194,7 +194,16 @@ TEST(HelpFileTest, EmptyNameHasNoNameBytes) {
 }
 
 TEST(HelpFileTest, DamagedFilesAreRefused) {
-  const std::string good = HelpFileFor("<>\nT\n<#>\n", {{"T", 20, 8, -1, -1}});
+  // One topic, entered just behind its marker line.
+  const std::string text = "<>\nT\n<#>\n";
+  const std::string coded = std::string(kMagic) + CompressText(text);
+  DecodeTree tree;
+  ASSERT_EQ(LoadTree(coded, tree), Error::kNone);
+  BitReader reader(tree, coded);
+  std::string line;
+  ASSERT_TRUE(reader.DecodeLine(line));
+  const Position start = reader.GetPosition();
+  const std::string good = HelpFileFor(text, {{"T", start.offset, start.bit_count, -1, -1}});
   HelpFile help;
   ASSERT_EQ(HelpFile::FromBytes(good, help), Error::kNone);
   // The index: count, name length, "T\0", offset, bit count, next, previous.
@@ -231,6 +240,12 @@ TEST(HelpFileTest, DamagedFilesAreRefused) {
       {"next out of range", patch(x + 12, Le16(1)), Error::kBadIndex},
       {"previous out of range", patch(x + 14, Le16(0xFFFE)), Error::kBadIndex},
       {"offset past the end", patch(x + 6, Le32(0xFFFF)), Error::kBadIndex},
+      {"offset inside the tree", patch(x + 6, Le32(20)), Error::kBadIndex},
+      {"offset at the index", patch(x + 6, Le32(static_cast<std::uint32_t>(x))), Error::kBadIndex},
+      {"name without its zero byte", patch(x + 5, "!"), Error::kBadIndex},
+      {"index offset inside the tree", patch(good.size() - 4, Le32(20)), Error::kBadIndex},
+      {"bytes behind the entries", good.substr(0, good.size() - 4) + "?" + Le32(x),
+       Error::kBadIndex},
       {"truncated", good.substr(0, good.size() - 3), Error::kBadIndex},
   };
   for (const Case& c : cases) {

@@ -66,7 +66,6 @@ class Keyboard {
   // For the machine and its front ends.
   void Push(const Keystroke& key);
   void PushPaste(std::string text);
-  std::size_t pastes_waiting() const { return pastes_.size(); }
   std::size_t waiting_count() const { return queue_.size(); }
   std::optional<Keystroke> Peek() const;
   // The next this many release checks answer "still held" (headless).

@@ -103,7 +103,6 @@ class MouseDriver {
   // Input waiting to be taken by the program.
   void Queue(const MouseInput& input);
   void QueueWheel(const WheelTurn& turn);
-  std::size_t wheel_waiting() const { return wheel_.size(); }
   bool input_waiting() const { return !queue_.empty(); }
   // The buttons held once all waiting input is taken.
   int pending_buttons() const { return queue_.empty() ? buttons_ : queue_.back().buttons; }

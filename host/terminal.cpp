@@ -144,10 +144,9 @@ class Terminal : public FrontEnd {
   ~Terminal() override { Release(); }
 
   void Pump(int wait_ms) override {
-    const Keyboard& keyboard = machine_.keyboard();
-    const MouseDriver& mouse = machine_.mouse();
-    bool idle = keyboard.waiting_count() == 0 && keyboard.pastes_waiting() == 0 &&
-                !mouse.input_waiting() && mouse.wheel_waiting() == 0;
+    // Waiting wheel turns and pastes do not count: a program that never reads them must
+    // still idle.
+    bool idle = machine_.keyboard().waiting_count() == 0 && !machine_.mouse().input_waiting();
     Service(idle ? wait_ms : 0, true);
   }
 

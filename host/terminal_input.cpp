@@ -53,7 +53,7 @@ int CodeOfCharacter(char32_t ch, bool greek) {
   static const auto kTable = [] {
     std::array<std::pair<char32_t, int>, 256> table{};
     for (int b = 0; b < 256; ++b) {
-      // The first byte of a glyph wins, as a reverse scan from 0 would find it.
+      // Where two bytes show the same glyph, the first one answers, as UnicodeToCp437 does.
       table[b] = {dos::UnicodeToCp437(dos::Cp437Glyph(static_cast<std::uint8_t>(b))) == b
                       ? dos::Cp437Glyph(static_cast<std::uint8_t>(b))
                       : char32_t(0xFFFFFFFF),

@@ -2,7 +2,8 @@
 // drive it from the pseudo-terminal tests: every code in colour, the last keystrokes with
 // their scan codes and shift flags, wheel turns and pastes, the mouse. q ends it; k crashes
 // it on purpose (the terminal must come back); b rings a tune; c offers the last paste (or
-// a fixed text) to the clipboard, x offers it and ends at once.
+// a fixed text) to the clipboard, x offers it and ends at once. --greek shows codes 80h-97h
+// as Greek capitals; --keys-only leaves wheel turns and pastes unread.
 #include <unistd.h>
 
 #include <csignal>
@@ -62,6 +63,8 @@ void ShowMouse(const MouseState& s) {
 
 int main(int argc, char** argv) {
   bool greek = argc > 1 && std::strcmp(argv[1], "--greek") == 0;
+  // As a program that knows nothing of the wheel and of pastes.
+  bool keys_only = argc > 1 && std::strcmp(argv[1], "--keys-only") == 0;
   Machine& machine = TheMachine();
   if (!machine.UseTerminal()) {
     std::fprintf(stderr, "not a terminal\n");
@@ -82,14 +85,14 @@ int main(int argc, char** argv) {
   while (true) {
     ShowMouse(machine.mouse().State());
     WheelTurn turn;
-    while (machine.mouse().TakeWheel(turn)) {
+    while (!keys_only && machine.mouse().TakeWheel(turn)) {
       char line[40];
       std::snprintf(line, sizeof line, "wheel %d %d %+d %X", turn.column + 1, turn.row + 1,
                     turn.direction, turn.shift);
       Log(line);
     }
     std::string pasted;
-    while (keyboard.TakePaste(pasted)) {
+    while (!keys_only && keyboard.TakePaste(pasted)) {
       Log("paste " + std::to_string(pasted.size()) + " " + pasted.substr(0, 20));
       clipboard = pasted;
     }

@@ -491,7 +491,7 @@ class PtyTest : public ::testing::Test {
       if (ignore_hangup_) signal(SIGHUP, SIG_IGN);  // as nohup leaves it
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
-      execl(HOST_DEMO_PATH, HOST_DEMO_PATH, static_cast<char*>(nullptr));
+      execl(HOST_DEMO_PATH, HOST_DEMO_PATH, argument_, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -566,6 +566,7 @@ class PtyTest : public ::testing::Test {
   }
 
   bool ignore_hangup_ = false;
+  const char* argument_ = nullptr;  // for the demo
   Emulator term_{30, 100};
   int columns_ = 100;
   int master_ = -1;
@@ -682,6 +683,31 @@ TEST_F(HangUpIgnoredTest, ATerminalThatWentAwayLeavesTheProgramIdle) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   long used = CpuTicks() - before;
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the program spins on the closed terminal";
+}
+
+}  // namespace
+}  // namespace orvex::host
+
+namespace orvex::host {
+namespace {
+
+class KeysOnlyTest : public PtyTest {
+ protected:
+  KeysOnlyTest() { argument_ = "--keys-only"; }
+};
+
+TEST_F(KeysOnlyTest, UnreadWheelTurnsAndPastesLeaveTheProgramIdle) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  Send("\x1b[<64;3;3M\x1b[200~text\x1b[201~");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  long before = CpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  long used = CpuTicks() - before;
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the program spins on input it does not read";
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectGivenBack();
 }
 
 }  // namespace

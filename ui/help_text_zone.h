@@ -85,6 +85,10 @@ class THelpTextZone : public TTextZone {
   void ShowPrevious();
   void ShowNext();
 
+  // Shows topic number topic of the index (message 122 for a number outside it); with
+  // remember the topic left goes on the history.
+  bool GoToTopic(int topic, bool remember);
+
   // The first link of the line that covers the column, or null.
   const HelpLink* LinkAt(int column, int line);
 
@@ -100,7 +104,6 @@ class THelpTextZone : public TTextZone {
   helpfile::HelpAccess& Access() { return *access_; }
 
  protected:
-  bool GoToTopic(int topic, bool remember);
   void ShowTopicText();
   void ShowError(const std::string& caption, int number);
   void RememberPosition();

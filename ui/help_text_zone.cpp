@@ -169,24 +169,59 @@ void THelpTextZone::ShowTopicText() {
   const helpfile::TopicEntry& entry = access_->topics()[static_cast<std::size_t>(currentTopic_)];
   EnableButton(kHelpButtonPrevious, entry.previous != -1);
   EnableButton(kHelpButtonNext, entry.next != -1);
-  helpfile::HelpTopicText text;
-  if (!access_->ReadTopic(entry, text) || !text.hasTitle) {
+  // The title, then the lines up to the next marker line, straight into the zone.
+  std::string buffer;
+  if (!access_->SeekTopicText(entry.offset, entry.bit_count) || !access_->ReadTextLine(buffer)) {
     SetCaption(" ");
     SetReadOnly();
     SetPointerShape(pointer);
     return;
   }
-  SetCaption(text.title.empty() ? " " : text.title.c_str());
+  buffer.pop_back();  // the line end, or the last character a longer line kept
+  SetCaption(buffer.empty() ? " " : buffer.c_str());
+  const int topicCount = access_->topicCount();
+  BeginFill();
   int number = 2;
-  for (helpfile::HelpLine& line : text.lines) {
+  while (access_->ReadTextLine(buffer) && !helpfile::IsMarkerLine(buffer)) {
+    buffer.pop_back();
+    helpfile::HelpLine line = helpfile::ConvertReferences(buffer, topicCount);
     helpfile::CutLine(line, kHelpLineLength);
-    THelpLineProperties* properties =
-        line.links.empty() ? nullptr : new THelpLineProperties(std::move(line.links));
-    InsertLine(number++, line.text, properties);
+    AddLine(number++, line);
   }
-  DeleteLine(1);
+  EndFill();
   SetReadOnly();
   SetPointerShape(pointer);
+}
+
+void THelpTextZone::BeginFill() {
+  fillOpened_ = opened_;
+  opened_ = false;
+  filling_ = true;
+}
+
+void THelpTextZone::AddLine(int number, helpfile::HelpLine& line) {
+  THelpLineProperties* properties =
+      line.links.empty() ? nullptr : new THelpLineProperties(std::move(line.links));
+  InsertLine(number, line.text, properties);
+}
+
+void THelpTextZone::EndFill() {
+  if (lineCount_ > 1) DeleteLine(1);
+  filling_ = false;
+  opened_ = fillOpened_;
+  LinesChanged();
+  TextChanged();
+  RedrawText();
+  PlaceCursor(cursorColumn_, cursorLine_, true);
+  CursorMoved();
+}
+
+void THelpTextZone::LinesChanged() {
+  if (!filling_) TTextZone::LinesChanged();
+}
+
+void THelpTextZone::TextChanged() {
+  if (!filling_) TTextZone::TextChanged();
 }
 
 void THelpTextZone::ShowError(const std::string& caption, int number) {
@@ -216,6 +251,7 @@ const HelpLink* THelpTextZone::LinkAt(int column, int line) {
 }
 
 void THelpTextZone::CursorMoved() {
+  if (filling_) return;
   const HelpLink* link = LinkAt(cursorColumn_, cursorLine_);
   if (link != selectedLink_) {
     const int old = selectedLinkLine_;
@@ -387,13 +423,10 @@ void THelpTextZone::PutState(std::unique_ptr<State> state) {
   ClearText();
   selectedLink_ = nullptr;
   selectedLinkLine_ = 0;
+  BeginFill();
   int number = 2;
-  for (helpfile::HelpLine& line : state->lines) {
-    THelpLineProperties* properties =
-        line.links.empty() ? nullptr : new THelpLineProperties(std::move(line.links));
-    InsertLine(number++, line.text, properties);
-  }
-  if (lineCount_ > 1) DeleteLine(1);
+  for (helpfile::HelpLine& line : state->lines) AddLine(number++, line);
+  EndFill();
   SetReadOnly();
   SetCaption(state->caption.c_str());
   currentTopic_ = state->currentTopic;

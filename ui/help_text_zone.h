@@ -72,6 +72,9 @@ class THelpTextZone : public TTextZone {
   bool HandleKey(int key, int character) override;
   void DrawLine(TextLine* line, int number) override;
   void CursorMoved() override;
+  // Held back while a topic's lines arrive, told once when they are all in.
+  void LinesChanged() override;
+  void TextChanged() override;
 
   // The buttons the zone enables and disables (null entries are skipped).
   void SetButtons(const std::array<TObject*, kHelpButtonCount>& buttons);
@@ -108,6 +111,12 @@ class THelpTextZone : public TTextZone {
   void ShowError(const std::string& caption, int number);
   void RememberPosition();
   void EnableButton(int button, bool enable);
+  // A topic's lines go in after the empty line ClearText left, which EndFill removes. Nothing
+  // is drawn and nobody is told until the last line is in: a topic can have hundreds of
+  // thousands of lines.
+  void BeginFill();
+  void AddLine(int number, helpfile::HelpLine& line);
+  void EndFill();
   // Tab and Shift+Tab: the cursor to the next or previous link, wrapping around the text.
   void NextLink();
   void PreviousLink();
@@ -119,6 +128,8 @@ class THelpTextZone : public TTextZone {
   const HelpLink* selectedLink_ = nullptr;
   int selectedLinkLine_ = 0;
   std::array<TObject*, kHelpButtonCount> buttons_{};
+  bool filling_ = false;
+  bool fillOpened_ = false;
 };
 
 struct THelpTextZone::State {

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/dos/dosname.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
-  const std::optional<std::string> path =
+  std::optional<std::string> path =
       error ? std::nullopt : orvex::viewer::HelpFilePath(argv[1], current);
   if (!path) {
     Print(orvex::viewer::kInvalidFileName);
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     std::fputs(std::string(orvex::viewer::kNeedsTerminal).c_str(), stderr);
     return 1;
   }
+
+  // A name that does not exist as written is looked for with letter case ignored, the way
+  // DOS names are (help.HLP finds help.hlp). A backslash stays an ordinary character.
+  if (path->find('\\') == std::string::npos) *path = orvex::dos::FindDosName(*path);
 
   orvex::TApplication application(orvex::kEnglish);
   orvex::THelpWindow window(1, 1, 80, 25, "ORVEX Help");

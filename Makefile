@@ -43,6 +43,7 @@ fuzz:
 
 bench: all
 	@$(BUILD)/bin/orvex-bench
+	@$(BUILD)/bin/orvex-viewer-bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -167,6 +167,9 @@ T send-keys -t e2e -l $'\e[<0;1;1M'
 sleep 0.2
 T send-keys -t e2e -l $'\e[<0;1;1m'
 wait_for "Save changes?"
+# A press that reaches the program in the very poll after the close box took its release is
+# not seen as a press (the event loop never saw the button up); no hand is that quick.
+sleep 0.3
 # "No" stands on row 14, columns 35 to 44.
 T send-keys -t e2e -l $'\e[<0;38;14M'
 sleep 0.2

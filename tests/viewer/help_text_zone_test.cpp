@@ -324,6 +324,24 @@ TEST_F(HelpTextZoneTest, DoubleClickFollowsALinkAndNothingElse) {
   EXPECT_EQ(zone()->SelectedLink(), zone()->LinkAt(7, 40));
 }
 
+TEST_F(HelpTextZoneTest, WheelScrollsTheTopic) {
+  Open();
+  int column = 0;
+  int line = 0;
+  zone()->GetCursor(column, line);
+  headless_->TurnWheel(20, 10, 1);  // cells from 0
+  headless_->TurnWheel(20, 10, 1);
+  application_->Step();
+  EXPECT_EQ(zone()->TopLine(), 7);
+  headless_->TurnWheel(20, 10, -1);
+  application_->Step();
+  EXPECT_EQ(zone()->TopLine(), 4);
+  int after = 0;
+  zone()->GetCursor(after, line);
+  EXPECT_EQ(after, column);
+  EXPECT_EQ(Caption(), "Welcome");
+}
+
 TEST_F(HelpTextZoneTest, EscapeClosesTheWindowAndTextKeysChangeNothing) {
   Open();
   const std::vector<std::string> before = Lines();

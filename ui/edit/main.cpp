@@ -2,8 +2,10 @@
 // window filling the terminal with an editable text zone and two push buttons; closing with
 // unsaved changes asks first, and a failed save leaves the file on the disk as it was.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
 #include "ui/application.h"
+#include "ui/help_window.h"
 #include "ui/push_button.h"
 #include "ui/text_zone.h"
 #include "ui/window.h"
@@ -36,6 +39,7 @@ constexpr int kLongestLine = 4096;
 constexpr int kTabWidth = 8;
 
 constexpr int kKeyEscape = 27;
+constexpr int kKeyF1 = 0x103B;
 constexpr int kKeyF2 = 0x103C;
 
 constexpr int kMainColour = 1;     // blue
@@ -57,7 +61,8 @@ const char kUsage[] =
     "file with a longer line, or with zero bytes in its text, is not opened, so that\n"
     "nothing of it is lost on saving.\n"
     "\n"
-    "Keys: F2 or Alt+S saves; Alt+C, Escape, Alt+F4 or the close box closes and asks\n"
+    "Keys: F1 shows the manual; F2 or Alt+S saves; Alt+C, Escape, Alt+F4 or the close box closes "
+    "and asks\n"
     "whether to save unsaved changes. Shift with the moving keys selects, Ctrl+Insert\n"
     "copies, Shift+Delete cuts, Shift+Insert pastes, Insert switches between inserting\n"
     "and overwriting, Ctrl+Y deletes a line. The mouse places the cursor, selects and\n"
@@ -214,6 +219,8 @@ class Editor {
   void CloseMessage();
   void TextChanged();
   void ShowStatus();
+  // F1: the bundled manual in a help window over the editor.
+  void ShowHelp();
 
   bool DialogOpen() const {
     return (dialog_ != nullptr && dialog_->IsOpened()) ||
@@ -250,9 +257,11 @@ class Editor {
   std::unique_ptr<TLabel> messageFirst_;
   std::unique_ptr<TLabel> messageSecond_;
   std::unique_ptr<TPushButton> ok_;
+  std::unique_ptr<orvex::THelpWindow> help_;
 
  public:
   ~Editor() {
+    help_.reset();
     ok_.reset();
     messageSecond_.reset();
     messageFirst_.reset();
@@ -299,6 +308,10 @@ bool EditorApplication::KeyPress(int key, int character) {
 bool EditorWindow::HandleKey(int key, int character) {
   if (key == kKeyF2) {
     editor->Save();
+    return true;
+  }
+  if (key == kKeyF1) {
+    editor->ShowHelp();
     return true;
   }
   if (TWindow::HandleKey(key, character)) return true;
@@ -413,9 +426,32 @@ bool Editor::Build(bool load, std::string& error) {
   ok_->SetPressHandler(&OnOk, "");
   message_->SetCloseHandler(&OnOk, "");
 
+  // The manual, loaded when F1 first asks for it.
+  help_ = std::make_unique<orvex::THelpWindow>(1, 1, columns, rows, "ORVEX Help");
+
   window_->Open();
   ShowStatus();
   return true;
+}
+
+// The compiled manual: beside the program, else in the build tree above its bin folder.
+std::string ManualPath() {
+  std::array<char, 4096> buffer{};
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  std::string folder = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
+  folder.erase(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/') + 1);
+  if (folder.empty()) folder = "./";
+  for (const std::string& candidate : {folder + "manual.hlp", folder + "../manual.hlp"}) {
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return candidate;
+  }
+  return folder + "manual.hlp";
+}
+
+void Editor::ShowHelp() {
+  if (DialogOpen() || help_->IsOpened()) return;
+  if (!help_->TextZone()->Access().loaded()) help_->LoadHelpFile(ManualPath());
+  help_->Open();
 }
 
 void Editor::TextChanged() {

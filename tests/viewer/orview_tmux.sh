@@ -73,8 +73,7 @@ click() {
   sleep 0.05
   T send-keys -t e2e -l $'\e[<0;'"$1;$2m"
 }
-# Two clicks 50 ms apart, well within the 200 ms of a double click. (All four reports in one
-# write would reach the program before it saw the button up between the clicks.)
+# Two clicks 50 ms apart, well within the 200 ms of a double click.
 double_click() {
   local press=$'\e[<0;'"$1;$2M" release=$'\e[<0;'"$1;$2m"
   T send-keys -t e2e -l "$press$release"

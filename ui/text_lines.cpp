@@ -380,7 +380,9 @@ bool TTextZone::SaveText(const char* fileName) {
   const std::filesystem::path target = SaveTarget(fileName);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporary = target.filename().string();
+  temporary.insert(0, 1, '.').append(".XXXXXX");
+  std::string pattern = (folder / temporary).string();
 
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;

@@ -312,7 +312,8 @@ TEST(TerminalInputTest, PastesAreTextNotKeys) {
   }
   // An empty paste is nothing; an Escape typed just before a paste is a key of its own.
   EXPECT_EQ(EventsOf(Pasted("")), std::vector<std::string>{});
-  EXPECT_EQ(EventsOf("\x1b" + Pasted("x")), (std::vector<std::string>{"key 1B 01 0", "paste x"}));
+  EXPECT_EQ(EventsOf(std::string("\x1b").append(Pasted("x"))),
+            (std::vector<std::string>{"key 1B 01 0", "paste x"}));
 }
 
 TEST(TerminalInputTest, GreekCapitalsInAPasteWhileTheLanguageIsGreek) {

@@ -480,7 +480,9 @@ bool Editor::TrySave() {
     return true;
   }
   std::string reason = errno != 0 ? std::strerror(errno) : "the file cannot be replaced";
-  ShowMessage("\"" + Printable(fileName_) + "\" was not saved:", reason + ".");
+  std::string quoted = Printable(fileName_);
+  quoted.insert(0, 1, '"').append("\" was not saved:");
+  ShowMessage(quoted, reason + ".");
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fatal.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/vocabulary.h"
@@ -18,6 +19,11 @@ constexpr int kKeyEscape = 27;
 
 // The busy pointer shown while a topic is read.
 constexpr int kBusyPointer = 1;
+
+// Broken rules of showing a topic: its text read with no file open, or a seek that fails.
+constexpr const char* kModule = "thelptz";
+constexpr int kNoOpenFileLine = 981;
+constexpr int kFailedSeekLine = 984;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -169,9 +175,15 @@ void THelpTextZone::ShowTopicText() {
   const helpfile::TopicEntry& entry = access_->topics()[static_cast<std::size_t>(currentTopic_)];
   EnableButton(kHelpButtonPrevious, entry.previous != -1);
   EnableButton(kHelpButtonNext, entry.next != -1);
-  // The title, then the lines up to the next marker line, straight into the zone.
+  // The title, then the lines up to the next marker line, straight into the zone. The index
+  // was checked against the file when it was loaded, so a seek fails only when the caller
+  // broke the rule of opening the file first.
+  if (!access_->isOpen()) FatalError(0, kModule, kNoOpenFileLine);
+  if (!access_->SeekTopicText(entry.offset, entry.bit_count)) {
+    FatalError(0, kModule, kFailedSeekLine);
+  }
   std::string buffer;
-  if (!access_->SeekTopicText(entry.offset, entry.bit_count) || !access_->ReadTextLine(buffer)) {
+  if (!access_->ReadTextLine(buffer)) {
     SetCaption(" ");
     SetReadOnly();
     SetPointerShape(pointer);

@@ -366,5 +366,30 @@ TEST_F(HelpTextZoneTest, LoadingAnotherFileForgetsTheFirst) {
   EXPECT_EQ(zone()->LineCount(), 1);
 }
 
+// The zone with its internal steps in reach.
+class ProbeZone : public THelpTextZone {
+ public:
+  using THelpTextZone::THelpTextZone;
+  void ShowTopicTextOf(int topic) {
+    currentTopic_ = topic;
+    ShowTopicText();
+  }
+};
+
+TEST_F(HelpTextZoneTest, TopicTextWithoutOpenFileStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::string path = Compile(kSource);
+  TWindow owner(2, 1, 1, 80, 25, "Probe");
+  ProbeZone probe(&owner, 2, 4, 76, 20);
+  ASSERT_TRUE(probe.LoadHelpFile(path));
+  // Loading closed the file again: reading a topic now is the caller's fault.
+  ASSERT_FALSE(probe.Access().isOpen());
+  EXPECT_EXIT(probe.ShowTopicTextOf(2), ::testing::ExitedWithCode(1), "thelptz \\(981\\)");
+  ASSERT_TRUE(probe.Access().OpenHelpFile(path));
+  probe.ShowTopicTextOf(2);
+  probe.Access().CloseHelpFile();
+  EXPECT_EQ(probe.Caption(), "Second topic");
+}
+
 }  // namespace
 }  // namespace orvex::testing

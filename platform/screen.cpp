@@ -404,7 +404,10 @@ void ShadowRow(int left, int right, int row) {
   ShowPointer();
 }
 
+// The text cursor belongs to the program only while it has the screen: before ScreenStart,
+// while suspended and after ScreenStop the cursor operations leave everything alone.
 void SetTextCursor(int column, int row, int shape) {
+  if (!screen.active) return;
   cursor.column = column;
   cursor.row = row;
   cursor.shape = shape;
@@ -419,21 +422,25 @@ void SetTextCursor(int column, int row, int shape) {
 }
 
 void MoveTextCursor(int column, int row) {
+  if (!screen.active) return;
   cursor.column = column;
   cursor.row = row;
   if (cursor.visible) SetTextCursor(column, row, cursor.shape);
 }
 
 void SetTextCursorShape(int shape) {
+  if (!screen.active) return;
   SetTextCursor(cursor.column, cursor.row, shape);
 }
 
 void HideTextCursor() {
+  if (!screen.active) return;
   Video().SetCursorShape(host::VideoAdapter::kCursorHidden);
   cursor.visible = 0;
 }
 
 void RestoreTextCursor() {
+  if (!screen.active) return;
   SetTextCursor(cursor.column, cursor.row, cursor.shape);
 }
 

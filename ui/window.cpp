@@ -188,13 +188,14 @@ void TWindow::TrackCloseBox() {
   int button = 0;
   for (;;) {
     ReadMouse(column, row, button);
-    if (button != 1) break;
+    // The cell of the release counts too: a release away from the box closes nothing.
     bool now = OnCloseBox(column, row);
     if (now != on) {
       on = now;
       DrawCloseBox(on);
       application->UpdateScreen();
     }
+    if (button != 1) break;
   }
   if (on) {
     DrawCloseBox(false);

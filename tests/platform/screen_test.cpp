@@ -244,6 +244,32 @@ TEST_F(ScreenTest, StopGivesTheScreenBack) {
   EXPECT_TRUE(video().blink());
   EXPECT_FALSE(video().cursor_hidden());
   EXPECT_EQ(PointerInstalled(), 0);
+
+  // The cursor given back stays as it was: the text-cursor operations do nothing now.
+  struct {
+    const char* what;
+    void (*call)();
+  } const cursorCalls[] = {
+      {"SetTextCursor", [] { SetTextCursor(10, 12, 1); }},
+      {"MoveTextCursor", [] { MoveTextCursor(10, 12); }},
+      {"SetTextCursorShape", [] { SetTextCursorShape(1); }},
+      {"HideTextCursor", [] { HideTextCursor(); }},
+      {"RestoreTextCursor", [] { RestoreTextCursor(); }},
+  };
+  const int videoShape = video().cursor_shape();
+  for (const auto& c : cursorCalls) {
+    const int column = TextCursorColumn(), row = TextCursorRow();
+    const int shape = TextCursorShape(), visible = TextCursorVisible();
+    c.call();
+    EXPECT_FALSE(video().cursor_hidden()) << c.what;
+    EXPECT_EQ(video().cursor_shape(), videoShape) << c.what;
+    EXPECT_EQ(video().cursor_column(), 0) << c.what;
+    EXPECT_EQ(video().cursor_row(), 0) << c.what;
+    EXPECT_EQ(TextCursorColumn(), column) << c.what;
+    EXPECT_EQ(TextCursorRow(), row) << c.what;
+    EXPECT_EQ(TextCursorShape(), shape) << c.what;
+    EXPECT_EQ(TextCursorVisible(), visible) << c.what;
+  }
 }
 
 TEST_F(ScreenTest, TransferGlyphsRoundTrip) {

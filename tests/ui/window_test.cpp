@@ -150,12 +150,15 @@ TEST_F(WindowTest, CloseBoxTracking) {
     const char* name;
     std::vector<Move> moves;  // while the button is held, then released where the last ends
     int closes;
+    bool movedWithTheRelease = false;  // the last move arrives in the poll of the release
   } cases[] = {
       {"release on the box", {}, 1},
       {"second cell of the box", {{column + 1, row}}, 1},
       {"moved off", {{column + 2, row}}, 0},
       {"moved below", {{column, row + 1}}, 0},
       {"off and back", {{column + 5, row + 3}, {column + 1, row}}, 1},
+      {"released off the box", {{column + 2, row}}, 0, true},
+      {"released back on the box", {{column + 5, row}, {column + 1, row}}, 1, true},
   };
   for (const auto& c : cases) {
     closeCalls = 0;
@@ -167,14 +170,16 @@ TEST_F(WindowTest, CloseBoxTracking) {
     std::vector<std::uint8_t> boxAttributes;
     // The first poll is the event loop's own, which reads the press.
     std::vector<std::function<void()>> actions = {[] {}};
-    for (const Move& m : c.moves) {
-      actions.push_back([&, m] {
+    const std::size_t held = c.moves.size() - (c.movedWithTheRelease ? 1 : 0);
+    for (std::size_t i = 0; i < held; ++i) {
+      actions.push_back([&, m = c.moves[i]] {
         boxAttributes.push_back(cell(column, row) >> 8);
         MoveTo(m.column, m.row);
       });
     }
     actions.push_back([&] {
       boxAttributes.push_back(cell(column, row) >> 8);
+      if (c.movedWithTheRelease) MoveTo(c.moves.back().column, c.moves.back().row);
       Release();
     });
     Script(actions);
@@ -182,9 +187,9 @@ TEST_F(WindowTest, CloseBoxTracking) {
     headless_->SetPumpHook(nullptr);
     EXPECT_EQ(closeCalls, c.closes) << c.name;
     // Pressed (black on white) while on the box, unpressed when off it.
-    ASSERT_EQ(boxAttributes.size(), c.moves.size() + 1) << c.name;
+    ASSERT_EQ(boxAttributes.size(), held + 1) << c.name;
     EXPECT_EQ(boxAttributes[0], kCloseBoxPressedAttribute) << c.name;
-    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+    for (std::size_t i = 0; i < held; ++i) {
       bool on = c.moves[i].row == row && c.moves[i].column <= column + 1;
       EXPECT_EQ(boxAttributes[i + 1], on ? kCloseBoxPressedAttribute : kCloseBoxAttribute)
           << c.name << " move " << i;

@@ -239,6 +239,7 @@ void TTextZone::DeleteLine(int number) {
     recentLineRecord_ = previous;
     --recentLine_;
   }
+  const int oldTop = topLine_;
   if (number < topLine_) {
     --topLine_;
   } else if (number == topLine_) {
@@ -256,9 +257,13 @@ void TTextZone::DeleteLine(int number) {
     cursorLine_ = 0;
     PlaceCursor(cursorColumn_, wasLast ? number - 1 : number, false);
   }
+  const int shiftedTop = topLine_;
   if (static_cast<long long>(topLine_) + textRows_ - 1 > lineCount_) {
     ChangeTopLine(std::max(1, lineCount_ - textRows_ + 1));
   }
+  // The view shows the same lines under a smaller number: the vertical bar learns it now, or
+  // the range it gets from LinesChanged would scroll the view back to the old number.
+  if (topLine_ == shiftedTop && shiftedTop != oldTop) TopLineChanged();
   RedrawText();
   PlaceCursor(cursorColumn_, cursorLine_, true);
   LinesChanged();

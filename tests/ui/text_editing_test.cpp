@@ -327,6 +327,23 @@ TEST_F(TextZoneTest, AFullLineBeeps) {
   EXPECT_EQ(Lines(zone), (std::vector<std::string>{"abcde"}));
 }
 
+TEST_F(TextZoneTest, InsertCharsChangesOnlyTheCursorLineOfAFocusedEditableZone) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TTextZone* zone = MakeZone();
+  SetLines(zone, {"abc"});
+  zone->SetReadOnly();
+  zone->InsertChars(2, 'x');  // a read-only zone ignores it, focused or not
+  EXPECT_EQ(Lines(zone), (std::vector<std::string>{"abc"}));
+  zone->SetEditable();
+  EXPECT_EXIT(zone->InsertChars(1, 'x'), ::testing::ExitedWithCode(1), "ttextzn \\(3739\\)");
+  OpenFocused(zone);
+  zone->SetCursor(2, 1, true);
+  zone->InsertChars(0, 'x');
+  EXPECT_EQ(Lines(zone), (std::vector<std::string>{"abc"}));
+  zone->InsertChars(2, 'x');
+  EXPECT_EQ(Lines(zone), (std::vector<std::string>{"axxbc"}));
+}
+
 TEST_F(TextZoneTest, IndentAboveSkipsEmptyAndDeeperLines) {
   const struct {
     std::vector<std::string> above;

@@ -208,6 +208,36 @@ TEST_F(TextZoneTest, DeletingKeepsTheViewFull) {
   EXPECT_EQ(zone->TopLine(), 1);
 }
 
+TEST_F(TextZoneTest, DeletingALineAboveTheViewKeepsWhatTheViewShows) {
+  const struct {
+    int deleted;
+    int top;
+    std::string shown;  // the first text row
+  } cases[] = {
+      {1, 49, "50"},   // above the view: the same lines, one number less
+      {49, 49, "50"},  // just above the top line
+      {50, 50, "51"},  // the top line itself: the next line takes its place
+      {60, 50, "50"},  // below the top line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    TTextZone* zone = MakeZone();  // 8 rows
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 100; ++i) lines.push_back(std::to_string(i));
+    SetLines(zone, lines);
+    OpenFocused(zone);
+    zone->SetCursor(1, 53, false);
+    zone->ScrollToLine(50);
+    zone->DeleteLine(c.deleted);
+    EXPECT_EQ(zone->TopLine(), c.top);
+    EXPECT_EQ(zone->VerticalBar()->Value(), c.top);
+    EXPECT_EQ(zone->LineAt(zone->TopLine())->text, c.shown);
+    EXPECT_EQ(WindowRow(3, 3, 2), c.shown);
+    application_->CloseAll();
+    zones_.clear();
+  }
+}
+
 // Every record the zone keeps (first, last, top, recent) stays in step with its number through
 // random inserts, deletes, scrolls and look-ups.
 TEST_F(TextZoneTest, LookUpsFromEveryStartingPointFindTheRightLine) {

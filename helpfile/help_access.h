@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ inline constexpr int kMessageNoHelp = 122;    // "No help available on this topi
 
 // A decoded line keeps at most this many characters, its line end included when it fits.
 inline constexpr std::size_t kLineBufferSize = 301;
+// A help text zone keeps at most this many characters of a line.
+inline constexpr int kZoneLineColumns = 132;
 
 // A reference of a display line: columns counted from 1, both inclusive; topic -1 for none.
 struct HelpLink {
@@ -95,6 +98,14 @@ class HelpAccess {
   // with message 120 or 121 when the file cannot be opened; a topic without title is an
   // empty text (true).
   bool LoadTopic(int number, HelpTopicText& text);
+  // Reads many topics with the file opened once and its coded text held in memory: visit
+  // (number, text) for each number in the order given, each text as LoadTopic reads it,
+  // except that a topic also ends where another topic of the file begins (in a sound file
+  // its marker line comes first), so even a damaged file costs one pass over its text per
+  // distinct start. visit answers false to stop. False with message 120 or 121 when the
+  // file cannot be read.
+  bool ReadTopics(const std::vector<int>& numbers,
+                  const std::function<bool(int, const HelpTopicText&)>& visit);
   // Drops the loaded file: tree, index and name.
   void ReleaseHelpFile();
 

@@ -118,6 +118,22 @@ void CutLine(HelpLine& line, int columns) {
   for (HelpLink& l : line.links) l.lastColumn = std::min(l.lastColumn, columns);
 }
 
+std::string ZoneLineText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const auto limit = static_cast<std::size_t>(kZoneLineColumns);
+  std::string out;
+  out.reserve(std::min(text.size(), limit));
+  for (const char c : text) {
+    if (out.size() >= limit) break;
+    if (c == '\t') {
+      out.append(std::min(kZoneTabWidth - out.size() % kZoneTabWidth, limit - out.size()), ' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> ResolveHelpFileName(const std::string& name,
                                                const std::string& programPath) {
   if (name.find('\0') != std::string::npos) return std::nullopt;

@@ -57,6 +57,12 @@ HelpLine ConvertReferences(std::string_view line, int topicCount);
 // others end at the last column at most.
 void CutLine(HelpLine& line, int columns);
 
+// The text a help text zone holds for a display line: up to a zero byte, tabs expanded to
+// the next multiple of kZoneTabWidth, at most kZoneLineColumns characters. What a search
+// looks at, so that it finds what the zone shows.
+inline constexpr int kZoneTabWidth = 8;
+std::string ZoneLineText(std::string_view text);
+
 // Where the file of a help file name is: a name that holds a '/' as it is, a bare name
 // beside the program at programPath. Nothing when the result is too long for a path.
 std::optional<std::string> ResolveHelpFileName(const std::string& name,

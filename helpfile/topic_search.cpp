@@ -34,10 +34,7 @@ bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult
         (previous->bit_count & 7) == (topic.bit_count & 7)) {
       count = previousCount;
     } else {
-      for (const HelpLine& line : text.lines) {
-        const std::size_t columns = static_cast<std::size_t>(kZoneLineColumns);
-        count += words.Count(std::string_view(line.text).substr(0, columns));
-      }
+      for (const HelpLine& line : text.lines) count += words.Count(ZoneLineText(line.text));
     }
     previous = &topic;
     previousCount = count;

@@ -1,5 +1,5 @@
 // Searching every topic of a help file for words: each topic decoded as a help text zone
-// shows it (references turned into their key words, lines cut to the zone's width) and its
+// shows it (references turned into their key words, lines as the zone holds them) and its
 // text lines searched with the fold of key word ordering.
 #pragma once
 

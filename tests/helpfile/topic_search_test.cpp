@@ -18,6 +18,7 @@ const std::string kSource =
     "PRINT again, and print.\n"
     "<Printing>How to print\n"
     "[kw]Printer\n"
+    "[kw]x\ty\n"
     "Nothing to see.\n"
     "<Other>Other\n"
     "The \x82"
@@ -59,6 +60,9 @@ TEST_F(TopicSearchTest, CountsMatchesPerTopicInTheOrderOfTheFile) {
       // Across a link's key word: "Print here: Printing files."
       {"here: printing f", {{0, 1}}},
       {"Printing]", {}},
+      // A tab reaches the file only in a key word; in the zone it is spaces.
+      {"x       y", {{1, 1}}},
+      {"x\ty", {}},
       {"nowhere at all", {}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "helpfile/text_match.h"
 
+#include <algorithm>
+
 namespace orvex::helpfile {
 
 unsigned char FoldKeyChar(unsigned char c) {
@@ -107,6 +109,77 @@ int WordMatcher::Count(std::string_view line) const {
     ++count;
   }
   return count;
+}
+
+FoundMatch FindFromCursor(const WordMatcher& words, int lineCount, const LineSource& lines,
+                          int column, int line, bool forward) {
+  FoundMatch out;
+  if (words.empty() || lineCount < 1) return out;
+  line = std::clamp(line, 1, lineCount);
+  auto take = [&](int number, const TextMatch& m, bool wrapped) {
+    out.found = true;
+    out.line = number;
+    out.match = m;
+    out.wrapped = wrapped;
+    return out;
+  };
+  if (forward) {
+    // The cursor's line right of the cursor, the lines below, then from the top.
+    for (const TextMatch& m : words.FindAll(lines(line))) {
+      if (m.firstColumn > column) return take(line, m, false);
+    }
+    for (int n = line + 1; n <= lineCount; ++n) {
+      if (auto all = words.FindAll(lines(n)); !all.empty()) return take(n, all.front(), false);
+    }
+    for (int n = 1; n <= line; ++n) {
+      if (auto all = words.FindAll(lines(n)); !all.empty()) return take(n, all.front(), true);
+    }
+    return out;
+  }
+  {
+    const auto all = words.FindAll(lines(line));
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (it->firstColumn < column) return take(line, *it, false);
+    }
+  }
+  for (int n = line - 1; n >= 1; --n) {
+    if (auto all = words.FindAll(lines(n)); !all.empty()) return take(n, all.back(), false);
+  }
+  for (int n = lineCount; n >= line; --n) {
+    if (auto all = words.FindAll(lines(n)); !all.empty()) return take(n, all.back(), true);
+  }
+  return out;
+}
+
+const std::string& TypeAhead::Type(char c, std::uint64_t now) {
+  if (!letters_.empty() && now - last_ >= kPause) letters_.clear();
+  letters_.push_back(c);
+  last_ = now;
+  return letters_;
+}
+
+void TypeAhead::Drop() {
+  if (!letters_.empty()) letters_.pop_back();
+}
+
+void TypeAhead::Reset() {
+  letters_.clear();
+}
+
+int FirstKeyWordLine(int lineCount, const LineSource& keyWords, std::string_view letters) {
+  if (letters.empty()) return 0;
+  const std::string folded = FoldText(letters);
+  const auto& fold = FoldTable();
+  for (int n = 1; n <= lineCount; ++n) {
+    const std::string_view word = keyWords(n);
+    if (word.size() < folded.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < folded.size() && same; ++i) {
+      same = fold[static_cast<unsigned char>(word[i])] == static_cast<unsigned char>(folded[i]);
+    }
+    if (same) return n;
+  }
+  return 0;
 }
 
 }  // namespace orvex::helpfile

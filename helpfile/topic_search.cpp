@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace orvex::helpfile {
 
@@ -39,7 +40,7 @@ bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult
     previous = &topic;
     previousCount = count;
     if (count > 0) {
-      result.topics.push_back({number, count});
+      result.topics.push_back({number, count, text.title});
       result.matches += count;
     }
     ++result.searched;
@@ -53,6 +54,46 @@ bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult
   if (!read) return false;
   result.complete = !stopped;
   return true;
+}
+
+std::vector<HelpLine> ResultLines(const AllTopicsResult& result,
+                                  const std::vector<TopicEntry>& topics,
+                                  std::string_view indexCaption) {
+  // Titles are cut so that the widest count still fits in the zone's columns.
+  std::size_t digits = 1;
+  for (const TopicMatches& t : result.topics) {
+    digits = std::max(digits, std::to_string(t.count).size());
+  }
+  const std::size_t room = static_cast<std::size_t>(kZoneLineColumns) - 2 - digits;
+  std::vector<std::string> titles;
+  std::size_t width = 0;
+  for (const TopicMatches& t : result.topics) {
+    std::string title = ZoneLineText(t.title);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (title.empty() && t.topic >= 0 && static_cast<std::size_t>(t.topic) < topics.size()) {
+      const std::string& name = topics[static_cast<std::size_t>(t.topic)].name;
+      const bool index =
+          name.size() == 5 && std::equal(name.begin(), name.end(), "index",
+                                         [](char a, char b) { return (a | 0x20) == b; });
+      title = index ? std::string(indexCaption) : ZoneLineText(name);
+    }
+    if (title.empty()) title = "#" + std::to_string(t.topic);
+    title.resize(std::min(title.size(), room));
+    width = std::max(width, title.size());
+    titles.push_back(std::move(title));
+  }
+  std::vector<HelpLine> lines;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const TopicMatches& t = result.topics[i];
+    const std::string count = std::to_string(t.count);
+    HelpLine line;
+    line.text =
+        titles[i] + std::string(width - titles[i].size() + 2 + digits - count.size(), ' ') + count;
+    line.links.push_back(
+        {1, static_cast<int>(titles[i].size()), static_cast<std::int16_t>(t.topic)});
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace orvex::helpfile

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "helpfile/help_access.h"
@@ -12,12 +13,13 @@
 namespace orvex::helpfile {
 
 struct TopicMatches {
-  int topic = -1;  // topic number
-  int count = 0;   // matches in its text lines
+  int topic = -1;     // topic number
+  int count = 0;      // matches in its text lines
+  std::string title;  // its title line
 };
 
 inline bool operator==(const TopicMatches& a, const TopicMatches& b) {
-  return a.topic == b.topic && a.count == b.count;
+  return a.topic == b.topic && a.count == b.count && a.title == b.title;
 }
 
 struct AllTopicsResult {
@@ -36,5 +38,12 @@ inline constexpr int kSearchProgressStep = 256;
 // cannot be read; true otherwise, also when stopped (result.complete tells).
 bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult& result,
                      const SearchProgress& progress = {});
+
+// The lines of the generated topic that shows a result: one line per topic found, its title
+// as a link to it (a topic without title shows its name, the Index indexCaption), then the
+// number of its matches, the numbers one below the other.
+std::vector<HelpLine> ResultLines(const AllTopicsResult& result,
+                                  const std::vector<TopicEntry>& topics,
+                                  std::string_view indexCaption);
 
 }  // namespace orvex::helpfile

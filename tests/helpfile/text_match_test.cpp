@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "helpfile/help_access.h"
 
 namespace orvex::helpfile {
@@ -91,6 +94,89 @@ TEST(WordMatcherTest, MatchesRunAcrossAKeyWord) {
   // What the reference was written as is not in the line.
   EXPECT_TRUE(WordMatcher("0001").FindAll(line.text).empty());
   EXPECT_TRUE(WordMatcher("[..").FindAll(line.text).empty());
+}
+
+// F3 and Shift+F3 from the cursor: the next match right (left) of it, wrapping around.
+TEST(FindFromCursorTest, NextAndPreviousMatchWrapAround) {
+  const std::vector<std::string> text = {"an Apple", "", "no", "APPLE apple", "end"};
+  const LineSource lines = [&](int n) { return std::string_view(text[n - 1]); };
+  struct Case {
+    int column, line;
+    bool forward;
+    int foundLine, first;
+    bool wrapped;
+  };
+  const Case cases[] = {
+      {0, 1, true, 1, 4, false},  // from before the first column: the match at column 4
+      {4, 1, true, 4, 1, false},  // right of the cursor only, then the lines below
+      {1, 4, true, 4, 7, false},
+      {7, 4, true, 1, 4, true},  // past the last line: from the top
+      {9, 5, true, 1, 4, true},
+      {7, 4, false, 4, 1, false},  // left of the cursor
+      {1, 4, false, 1, 4, false},  // the lines above
+      {4, 1, false, 4, 7, true},   // before the first line: from the last up
+      {2, 3, false, 1, 4, false},
+      {99, 9, true, 1, 4, true},  // a line beyond the text counts as the last
+  };
+  const WordMatcher apple("apple");
+  for (const Case& c : cases) {
+    const FoundMatch f = FindFromCursor(apple, 5, lines, c.column, c.line, c.forward);
+    EXPECT_TRUE(f.found);
+    EXPECT_EQ(f.line, c.foundLine) << c.column << "," << c.line << " " << c.forward;
+    EXPECT_EQ(f.match.firstColumn, c.first) << c.column << "," << c.line << " " << c.forward;
+    EXPECT_EQ(f.match.lastColumn, c.first + 4);
+    EXPECT_EQ(f.wrapped, c.wrapped) << c.column << "," << c.line << " " << c.forward;
+  }
+  // The only match, with the cursor on it, is found again after going round.
+  const std::vector<std::string> one = {"x", "the end"};
+  const LineSource oneLines = [&](int n) { return std::string_view(one[n - 1]); };
+  for (const bool forward : {true, false}) {
+    const FoundMatch f = FindFromCursor(WordMatcher("end"), 2, oneLines, 5, 2, forward);
+    EXPECT_TRUE(f.found && f.wrapped && f.line == 2 && f.match.firstColumn == 5) << forward;
+  }
+  EXPECT_FALSE(FindFromCursor(WordMatcher("pear"), 5, lines, 1, 1, true).found);
+  EXPECT_FALSE(FindFromCursor(WordMatcher(""), 5, lines, 1, 1, true).found);
+  EXPECT_FALSE(FindFromCursor(apple, 0, lines, 1, 1, false).found);
+}
+
+TEST(TypeAheadTest, LettersTypedInARowJumpToTheFirstKeyWord) {
+  // Key words of an Index topic: separator lines and blank lines have none.
+  const std::vector<std::string> words = {"",
+                                          "",
+                                          "apple",
+                                          "Apricot",
+                                          "",
+                                          "",
+                                          "\x82"
+                                          "cole",
+                                          "Ecran",
+                                          "ecrire",
+                                          "zebra"};
+  const LineSource keyWords = [&](int n) { return std::string_view(words[n - 1]); };
+  TypeAhead typed;
+  struct Step {
+    char key;
+    std::uint64_t at;
+    const char* letters;
+    int line;
+  };
+  const Step steps[] = {
+      {'a', 0, "a", 3},       {'P', 300, "aP", 3},
+      {'r', 600, "aPr", 4},   {'e', 1700, "e", 7},  // a pause of a second starts again
+      {'C', 1800, "eC", 7},   {'r', 1900, "eCr", 8},
+      {'i', 2000, "eCri", 9}, {'z', 2500, "eCriz", 0},  // nothing begins so
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(typed.Type(s.key, s.at), s.letters);
+    EXPECT_EQ(FirstKeyWordLine(10, keyWords, typed.letters()), s.line) << s.letters;
+  }
+  typed.Drop();
+  EXPECT_EQ(typed.letters(), "eCri");
+  typed.Reset();
+  EXPECT_EQ(typed.Type('Z', 4000), "Z");
+  EXPECT_EQ(FirstKeyWordLine(10, keyWords, typed.letters()), 10);
+  EXPECT_EQ(FirstKeyWordLine(10, keyWords, ""), 0);
+  EXPECT_EQ(FirstKeyWordLine(10, keyWords, "zebras"), 0);
 }
 
 }  // namespace

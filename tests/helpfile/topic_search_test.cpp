@@ -52,16 +52,16 @@ TEST_F(TopicSearchTest, CountsMatchesPerTopicInTheOrderOfTheFile) {
   const Case cases[] = {
       // The title "How to print" is the caption, not text; in Wide the second "print" lies
       // beyond the 132 columns the zone keeps; the Index lists Printer and printing.
-      {"print", {{0, 4}, {4, 1}, {1, 2}}},
-      {"ECOLE", {{2, 2}}},
+      {"print", {{0, 4, "Welcome"}, {4, 1, "Wide"}, {1, 2, ""}}},
+      {"ECOLE", {{2, 2, "Other"}}},
       {"\x82"
        "cole and",
-       {{2, 1}}},
+       {{2, 1, "Other"}}},
       // Across a link's key word: "Print here: Printing files."
-      {"here: printing f", {{0, 1}}},
+      {"here: printing f", {{0, 1, "Welcome"}}},
       {"Printing]", {}},
       // A tab reaches the file only in a key word; in the zone it is spaces.
-      {"x       y", {{1, 1}}},
+      {"x       y", {{1, 1, ""}}},
       {"x\ty", {}},
       {"nowhere at all", {}},
   };
@@ -144,7 +144,39 @@ TEST_F(TopicSearchTest, TopicsSharingAPositionShareTheirCount) {
   Write("shared.hlp", bytes.substr(0, x) + IndexBytes(topics, static_cast<std::int32_t>(x)));
   ASSERT_TRUE(help_.ReadHelpIndex(dir_ + "/shared.hlp"));
   const AllTopicsResult r = Search("print");
-  EXPECT_EQ(r.topics, (std::vector<TopicMatches>{{0, 4}, {2, 4}, {4, 1}, {1, 2}}));
+  EXPECT_EQ(r.topics, (std::vector<TopicMatches>{
+                          {0, 4, "Welcome"}, {2, 4, "Welcome"}, {4, 1, "Wide"}, {1, 2, ""}}));
+}
+
+// The generated topic of a result: titles as links, counts one below the other.
+TEST(ResultLinesTest, TitlesAsLinksAndCountsAligned) {
+  std::vector<TopicEntry> topics(4);
+  topics[0].name = "Contents";
+  topics[1].name = "INDEX";
+  topics[2].name = "Untitled";
+  AllTopicsResult result;
+  result.topics = {
+      {0, 4, "Welcome"}, {3, 12, "A longer title"}, {1, 2, ""}, {2, 1, " "}, {7, 1, ""}};
+  const std::vector<HelpLine> lines = ResultLines(result, topics, "Indice");
+  const std::vector<std::string> texts = {
+      "Welcome          4", "A longer title  12", "Indice           2",
+      "Untitled         1", "#7               1",
+  };
+  ASSERT_EQ(lines.size(), texts.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].text, texts[i]);
+    const int length = static_cast<int>(lines[i].text.find("  "));
+    EXPECT_EQ(
+        lines[i].links,
+        (std::vector<HelpLink>{{1, length, static_cast<std::int16_t>(result.topics[i].topic)}}));
+  }
+  // A title too long for the zone is cut so that its count still shows.
+  result.topics = {{0, 123456, std::string(200, 't')}};
+  const std::vector<HelpLine> wide = ResultLines(result, topics, "Index");
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].text, std::string(124, 't') + "  123456");
+  EXPECT_EQ(wide[0].links, (std::vector<HelpLink>{{1, 124, 0}}));
+  EXPECT_TRUE(ResultLines(AllTopicsResult(), topics, "Index").empty());
 }
 
 TEST_F(TopicSearchTest, FileChangedSinceLoading) {

@@ -16,10 +16,11 @@ all:
 
 run: all
 	@cmake --build $(BUILD) --target manual -j $(JOBS)
-	@if [ -x $(BUILD)/bin/orview ]; then \
+	@if [ -t 1 ] && [ -t 0 ] && [ -x $(BUILD)/bin/orview ]; then \
 	  $(BUILD)/bin/orview $(BUILD)/manual.hlp; \
 	else \
-	  echo "Compiled help file: $(BUILD)/manual.hlp"; \
+	  echo "The manual is compiled: $(BUILD)/manual.hlp"; \
+	  echo "Open it in a terminal with: $(BUILD)/bin/orview $(BUILD)/manual.hlp"; \
 	fi
 
 test: setup
@@ -42,6 +43,7 @@ fuzz:
 
 bench: all
 	@$(BUILD)/bin/orvex-bench
+	@$(BUILD)/bin/orvex-viewer-bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

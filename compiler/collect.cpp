@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "compiler/compilation.h"
@@ -36,9 +37,9 @@ std::optional<std::string> IncludeName(std::string_view line) {
 
 Compilation::IncludeFile Compilation::OpenInclude(const std::string& name, int depth) {
   // Each nested include keeps its file open; past the cap a cycle ends as if files ran out.
-  IncludeFile file(depth + 1 < kMaxOpenIncludes
-                       ? std::fopen(orvex::dos::FindDosName(name).c_str(), "rb")
-                       : nullptr,
+  // A UTF-8 source names its includes in UTF-8, as the file system does.
+  const std::string path = orvex::dos::FindDosName(utf8 ? Cp437NameToUtf8(name) : name);
+  IncludeFile file(depth + 1 < kMaxOpenIncludes ? std::fopen(path.c_str(), "rb") : nullptr,
                    [](std::FILE* f) { return f ? std::fclose(f) : 0; });
   if (!file) Say("Failed\n    . Cannot open included file '" + name + "'\n");
   return file;
@@ -73,17 +74,51 @@ void Compilation::AddKeyWord(std::string_view text, int topic) {
   keywords.push_back(std::move(k));
 }
 
-bool Compilation::CollectFile(std::FILE* file, bool& in_header, int& current, int depth) {
-  DosLineReader reader(file);
+bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name) {
+  // A read error may cut a sequence short: it is the error, not the bytes, that counts.
+  if (reader.error()) {
+    Say("Failed\n    . Error while reading file\n");
+    return false;
+  }
+  if (const Utf8Fault* fault = reader.fault()) {
+    char hex[16];
+    if (fault->bytes.empty()) {
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(fault->character));
+      Say(std::string("Failed\n    . Character ") + hex + " cannot be written in code page 437 ('");
+    } else {
+      Say(fault->bytes.size() == 1 ? "Failed\n    . Invalid UTF-8 byte"
+                                   : "Failed\n    . Invalid UTF-8 bytes");
+      for (char b : fault->bytes) {
+        std::snprintf(hex, sizeof hex, " %02Xh", static_cast<unsigned char>(b));
+        Say(hex);
+      }
+      Say(" ('");
+    }
+    if (is_name) {
+      console.WriteName(name);
+    } else {
+      Say(name);
+    }
+    Say("', line " + std::to_string(fault->line) + ")\n");
+    return false;
+  }
+  return true;
+}
+
+bool Compilation::CollectFile(std::FILE* file, const std::string& name, bool is_name,
+                              bool& in_header, int& current, int depth) {
+  DosLineReader reader(file, utf8);
   std::string line;
   while (reader.Next(line)) {
     if (line.empty() || line[0] == ';') {
       if (line.empty() && in_header) in_header = false;
       continue;
     }
-    if (const std::optional<std::string> name = IncludeName(line)) {
-      const IncludeFile inc = OpenInclude(*name, depth);
-      if (!inc || !CollectFile(inc.get(), in_header, current, depth + 1)) return false;
+    if (const std::optional<std::string> include = IncludeName(line)) {
+      const IncludeFile inc = OpenInclude(*include, depth);
+      if (!inc || !CollectFile(inc.get(), *include, false, in_header, current, depth + 1)) {
+        return false;
+      }
       continue;
     }
     if (in_header && line[0] == '[') {
@@ -107,33 +142,29 @@ bool Compilation::CollectFile(std::FILE* file, bool& in_header, int& current, in
     if (line[0] == '<') {
       const std::size_t gt = line.find('>');
       if (gt == std::string::npos) continue;
-      std::string name = line.substr(1, gt - 1);
-      if (name == "#" || LowerAscii(name) == "index") {
-        Say("Failed\n    . Topic name <" + name + "> is reserved\n");
+      std::string topic = line.substr(1, gt - 1);
+      if (topic == "#" || LowerAscii(topic) == "index") {
+        Say("Failed\n    . Topic name <" + topic + "> is reserved\n");
         return false;
       }
-      if (name.empty()) {
+      if (topic.empty()) {
         Say("Failed\n    . Topic name <> is not valid\n");
         return false;
       }
-      if (!AddTopic(std::move(name), std::string(WithoutLineEnd(line).substr(gt + 1)))) {
+      if (!AddTopic(std::move(topic), std::string(WithoutLineEnd(line).substr(gt + 1)))) {
         return false;
       }
       current = static_cast<int>(topics.size()) - 1;
       in_header = true;
     }
   }
-  if (reader.error()) {
-    Say("Failed\n    . Error while reading file\n");
-    return false;
-  }
-  return true;
+  return ReadToEnd(reader, name, is_name);
 }
 
-bool Compilation::CollectTopics(std::FILE* source) {
+bool Compilation::CollectTopics(std::FILE* source, const std::string& source_name) {
   bool in_header = false;
   int current = -1;
-  if (!CollectFile(source, in_header, current, 0)) return false;
+  if (!CollectFile(source, source_name, true, in_header, current, 0)) return false;
   if (topics.empty()) {
     Say("Failed\n    . No topic in source file\n");
     return false;

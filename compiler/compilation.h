@@ -59,6 +59,8 @@ struct SuspiciousLine {
   std::int64_t line = 0;
 };
 
+class DosLineReader;
+
 struct Compilation {
   explicit Compilation(Console& c) : console(c) {}
 
@@ -68,13 +70,16 @@ struct Compilation {
   std::vector<KeyWord> keywords;  // in list order, once sorted
   std::size_t longest_keyword = 0;
   std::vector<SuspiciousLine> suspicious;
+  // Sources and includes are UTF-8, read as code page 437.
+  bool utf8 = false;
 
   // The first topic of that name in name order (the one added last), or nullptr.
   Topic* Find(std::string_view name);
   Topic& ByNumber(int number) { return topics[order[number]]; }
 
-  // "Building index": topic collection, numbering and chain resolution.
-  bool CollectTopics(std::FILE* source);
+  // "Building index": topic collection, numbering and chain resolution. The source name is
+  // the one on the command line, for messages.
+  bool CollectTopics(std::FILE* source, const std::string& source_name);
   // "Expanding macros": the preprocessed text.
   bool Expand(std::FILE* source, const std::string& source_name, std::string& preprocessed);
   // "Adding <Index> topic".
@@ -117,9 +122,14 @@ struct Compilation {
   bool AddTopic(std::string name, std::string title);
   void AddKeyWord(std::string_view text, int topic);
   bool Number();
-  bool CollectFile(std::FILE* file, bool& in_header, int& current, int depth);
-  bool ExpandFile(std::FILE* file, const std::string& record_name, bool is_name, std::string& out,
+  // name is the file's name as written: on the command line when is_name, else in the
+  // include macro.
+  bool CollectFile(std::FILE* file, const std::string& name, bool is_name, bool& in_header,
+                   int& current, int depth);
+  bool ExpandFile(std::FILE* file, const std::string& name, bool is_name, std::string& out,
                   int depth);
+  // Says why a file stopped being read; false after a read error or a UTF-8 fault.
+  bool ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name);
   void Say(std::string_view cp437) { console.Write(cp437); }
 };
 
@@ -160,19 +170,65 @@ void ScanReferences(std::string_view line, Visit&& visit) {
   }
 }
 
+// What stops a UTF-8 source: bytes that are not UTF-8, or a character without a code page
+// 437 byte; line counted from 1 by line feeds.
+struct Utf8Fault {
+  std::int64_t line = 0;
+  std::string bytes;       // not UTF-8: the bytes of the broken sequence
+  char32_t character = 0;  // else the character
+};
+
+// The code page 437 byte a character of a UTF-8 source stands for, or -1. Controls are
+// themselves; the pictures of 01h-1Fh and 7Fh are their bytes, except those of the tab,
+// line feed, carriage return and Ctrl+Z.
+int SourceCp437(char32_t ch);
+// A code page 437 name (from a source) as a UTF-8 file name.
+std::string Cp437NameToUtf8(std::string_view name);
+
+// Turns a UTF-8 file into code page 437 as it is read. A BOM at the start is dropped;
+// reading stops at a Ctrl+Z (after passing it on), at the end, or at the first fault.
+class Utf8Reader {
+ public:
+  explicit Utf8Reader(std::FILE* file);
+  // Up to size bytes of code page 437; 0 once reading stopped.
+  std::size_t Read(char* out, std::size_t size);
+  bool error() const { return error_; }
+  const std::optional<Utf8Fault>& fault() const { return fault_; }
+
+ private:
+  void Refill();
+  void Fail(std::size_t length, char32_t character);
+  static constexpr std::size_t kRawSize = 1 << 16;
+  std::FILE* file_;
+  std::unique_ptr<char[]> raw_{new char[kRawSize]};
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::int64_t lines_ = 0;
+  bool started_ = false;
+  bool eof_ = false;
+  bool stopped_ = false;
+  bool error_ = false;
+  std::optional<Utf8Fault> fault_;
+};
+
 // Reads a DOS text file: CR LF and LF end a line, Ctrl+Z ends the file; lines come in
-// pieces of at most 2001 characters, as a 2002-byte line buffer takes them.
+// pieces of at most 2001 characters, as a 2002-byte line buffer takes them. A UTF-8 file
+// is read as its code page 437 text; a fault ends it without the piece it was found in.
 class DosLineReader {
  public:
-  explicit DosLineReader(std::FILE* file) : file_(file) {}
-  // The next piece, line end included when it fits; false at the end or on a read error.
+  explicit DosLineReader(std::FILE* file, bool utf8 = false)
+      : file_(file), utf8_(utf8 ? std::make_unique<Utf8Reader>(file) : nullptr) {}
+  // The next piece, line end included when it fits; false at the end, on a read error or
+  // at a fault.
   bool Next(std::string& piece);
   bool error() const { return error_; }
+  const Utf8Fault* fault() const { return utf8_ && utf8_->fault() ? &*utf8_->fault() : nullptr; }
 
  private:
   int Get();
   bool Fill();
   std::FILE* file_;
+  std::unique_ptr<Utf8Reader> utf8_;
   // On the heap: one reader per open include, and includes nest deeply.
   std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   static constexpr std::size_t kBufferSize = 1 << 16;

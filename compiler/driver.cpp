@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> text;
   int width = kDefaultWidth;
   bool debug = false;
+  bool utf8 = false;
   bool usage = false;
 };
 
@@ -71,6 +72,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
       o.width = std::min(ParseWidth(std::string_view(arg).substr(7)), kMaxWidth);
     } else if (StartsIgnoreCase(arg, "/debug")) {
       o.debug = true;
+    } else if (orvex::dos::EqualsIgnoreAsciiCase(arg, "/utf8")) {
+      o.utf8 = true;
     } else if (StartsIgnoreCase(arg, "/text=")) {
       o.text = arg.substr(6);
     } else {
@@ -166,7 +169,7 @@ struct TempFile {
 
 class Run {
  public:
-  Run(const Options& o, Console& c) : o_(o), console_(c), comp_(c) {}
+  Run(const Options& o, Console& c) : o_(o), console_(c), comp_(c) { comp_.utf8 = o.utf8; }
   int Go();
 
  private:
@@ -246,7 +249,7 @@ void Run::Compile() {
   if (ok_) {
     Say("\xFE Preprocessing source file ............. In progress\n");
     Label("Building index ...................... ");
-    ok_ = comp_.CollectTopics(source.get());
+    ok_ = comp_.CollectTopics(source.get(), o_.source);
     if (ok_) Say("Done\n");
   }
   if (ok_) {

@@ -28,9 +28,10 @@ bool IsDirective(std::string_view line) {
 
 }  // namespace
 
-bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bool is_name,
+bool Compilation::ExpandFile(std::FILE* file, const std::string& name, bool is_name,
                              std::string& out, int depth) {
-  DosLineReader reader(file);
+  DosLineReader reader(file, utf8);
+  const std::string record_name = UpperName(name);
   std::string piece;
   std::string line;
   std::string unit;
@@ -44,9 +45,9 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bo
     }
     ++counter;
     if (line[0] == '[' && line[1] == '@') {
-      if (const std::optional<std::string> name = IncludeName(line)) {
-        const IncludeFile inc = OpenInclude(*name, depth);
-        if (!inc || !ExpandFile(inc.get(), UpperName(*name), false, out, depth + 1)) return false;
+      if (const std::optional<std::string> include = IncludeName(line)) {
+        const IncludeFile inc = OpenInclude(*include, depth);
+        if (!inc || !ExpandFile(inc.get(), *include, false, out, depth + 1)) return false;
         continue;
       }
       Say("Failed\n    . Invalid macro : " + line);
@@ -95,16 +96,12 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& record_name, bo
     });
     out.append(unit, last, std::string::npos);
   }
-  if (reader.error()) {
-    Say("Failed\n    . Error while reading file\n");
-    return false;
-  }
-  return true;
+  return ReadToEnd(reader, name, is_name);
 }
 
 bool Compilation::Expand(std::FILE* source, const std::string& source_name,
                          std::string& preprocessed) {
-  return ExpandFile(source, UpperName(source_name), true, preprocessed, 0);
+  return ExpandFile(source, source_name, true, preprocessed, 0);
 }
 
 }  // namespace orvex::compiler

@@ -37,10 +37,11 @@ std::size_t FindReference(std::string_view line, std::size_t from, Reference& re
 }
 
 bool DosLineReader::Fill() {
-  len_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+  len_ = utf8_ ? utf8_->Read(buffer_.get(), kBufferSize)
+               : std::fread(buffer_.get(), 1, kBufferSize, file_);
   pos_ = 0;
   if (len_ == 0) {
-    if (std::ferror(file_)) error_ = true;
+    if (utf8_ ? utf8_->error() : static_cast<bool>(std::ferror(file_))) error_ = true;
     end_ = true;
     return false;
   }
@@ -94,7 +95,8 @@ bool DosLineReader::Next(std::string& piece) {
     piece.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }
-  if (piece.empty()) return false;
+  // The piece a fault was found in is never handed out.
+  if (piece.empty() || (end_ && fault())) return false;
   // The line is a C string from here on: a zero byte ends it.
   if (const void* zero = std::memchr(piece.data(), 0, piece.size())) {
     piece.resize(static_cast<const char*>(zero) - piece.data());

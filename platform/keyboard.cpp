@@ -50,6 +50,10 @@ bool KeyWaiting() {
   return host::TheMachine().keyboard().Waiting();
 }
 
+void WaitForInput(int milliseconds) {
+  host::TheMachine().Pump(milliseconds < 0 ? 0 : milliseconds);
+}
+
 void ReadKey(KeyEvent& event) {
   host::Keyboard& keyboard = host::TheMachine().keyboard();
   int character = keyboard.ReadConsoleChar();

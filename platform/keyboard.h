@@ -62,6 +62,9 @@ KeyEvent MakeKeyEvent(std::uint8_t character, std::uint8_t scan, std::uint8_t sh
 
 // True when a keystroke is waiting.
 bool KeyWaiting();
+// Waits at most this long for a keystroke or mouse input; returns at once when some is waiting
+// or arrives. An idle event loop sleeps here instead of spinning.
+void WaitForInput(int milliseconds);
 // Waits for a keystroke.
 void ReadKey(KeyEvent& event);
 void FlushKeys();

@@ -9,6 +9,7 @@
 
 #include "host/machine.h"
 #include "platform/fatal.h"
+#include "platform/keyboard.h"
 #include "platform/resource.h"
 #include "platform/screen.h"
 
@@ -39,6 +40,8 @@ struct PointerState {
   int h = 16;
   std::array<std::uint8_t, kShapeTableSize> shapes{};
   bool inHandler = false;
+  bool leftDown = false;
+  MouseRelease lastRelease;
 };
 
 PointerState pointer;
@@ -214,6 +217,8 @@ bool MouseStart() {
     return false;
   }
   pointer.present = pointer.installed = true;
+  // The driver keeps the buttons held over a reset; a release is one the program reads.
+  pointer.leftDown = (driver.buttons() & host::kLeftButton) != 0;
   pointer.shapeIndex = 0;
   pointer.hideLevel = -1;
   pointer.drawnAt = -1;
@@ -315,6 +320,14 @@ void ReadMouse(int& column, int& row, int& button) {
   } else if (state.buttons & 2) {
     button = 2;
   }
+  const bool leftDown = (state.buttons & 1) != 0;
+  if (pointer.leftDown && !leftDown) {
+    ++pointer.lastRelease.count;
+    pointer.lastRelease.column = column;
+    pointer.lastRelease.row = row;
+    pointer.lastRelease.time = ClockMilliseconds();
+  }
+  pointer.leftDown = leftDown;
 }
 
 void HidePointer() {
@@ -349,6 +362,10 @@ bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags) {
   direction = turn.direction < 0 ? -1 : 1;
   shiftFlags = turn.shift & 0x0F;
   return true;
+}
+
+MouseRelease LastMouseRelease() {
+  return pointer.lastRelease;
 }
 
 int PointerHideLevel() {

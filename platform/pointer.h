@@ -2,6 +2,7 @@
 // or the mouse driver's own pointer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace orvex {
@@ -25,6 +26,16 @@ void HidePointer();
 void ShowPointer();
 void RemovePointer();
 void WaitMouseRelease();
+// Releases of the left button as ReadMouse took them, whoever polled: how many so far, and
+// the cell (from 1) and clock time of the last one. An object that follows the mouse takes
+// the release of its press; the event loop learns here that the click ended.
+struct MouseRelease {
+  std::uint32_t count = 0;
+  int column = 1;
+  int row = 1;
+  std::int64_t time = 0;
+};
+MouseRelease LastMouseRelease();
 // The next turn of the mouse wheel: the cell under it (from 1, within the screen), direction
 // -1 up (away from the user) or 1 down, and the BIOS shift flags held (bit 0 and 1 Shift,
 // 2 Ctrl, 3 Alt). False when no turn is waiting or there is no mouse. Turns come in with

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <stdexcept>
 
 #include "platform/clipboard.h"
 #include "platform/fatal.h"
@@ -125,7 +124,21 @@ void TApplication::Step() {
   int column = 0;
   int row = 0;
   int button = 0;
+  bool keyRead = false;
   ReadMouse(column, row, button);
+  // An object that followed the mouse took the release of its press itself; the click ended
+  // there, so a press read now is a new one, not the old one still held.
+  if (MouseRelease release = LastMouseRelease(); release.count != clickReleases_) {
+    clickReleases_ = release.count;
+    if (clickState_ == kHeld) {
+      clickTime_ = release.time;
+      clickColumn_ = release.column;
+      clickRow_ = release.row;
+      clickState_ = kReleased;
+    } else if (clickState_ == kDoubleHeld) {
+      clickState_ = kIdle;
+    }
+  }
   if (button == 1) {
     switch (clickState_) {
       case kIdle:
@@ -163,12 +176,26 @@ void TApplication::Step() {
       KeyEvent event;
       ReadKey(event);
       KeyPress(event.code, event.character);
+      keyRead = true;
     }
   }
   for (int direction = 0, shift = 0; ReadWheel(column, row, direction, shift);) {
     MouseWheel(column, row, direction, shift);
   }
   CallHandler(idleHandler_);
+  // Nothing happened and nothing waits to be shown: sleep in the input wait until something
+  // comes, or a short while passed.
+  if (button == 0 && !keyRead && !quitRequested_ && !SomethingToShow()) {
+    WaitForInput(kIdleWaitMs);
+  }
+}
+
+bool TApplication::SomethingToShow() {
+  if (screenDirty_) return true;
+  for (const StackEntry& entry : stack_) {
+    if (WindowById(entry.windowId)->Dirty()) return true;
+  }
+  return false;
 }
 
 // Registry.
@@ -470,11 +497,11 @@ bool TApplication::StoreClipboard(std::string_view text) {
   std::new_handler handler = std::set_new_handler(nullptr);
   bool stored = false;
   try {
+    if (text.size() >= clipboard_.max_size()) throw std::bad_alloc();
     std::string copy(text);
     clipboard_ = std::move(copy);
     stored = true;
   } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
   }
   std::set_new_handler(handler);
   if (!stored) {

@@ -30,6 +30,8 @@ class TApplication {
 
   // A double click: a second press on the same cell within this many ms of the release.
   static constexpr std::int64_t kDoubleClickMs = 200;
+  // How long an idle step waits for input at most.
+  static constexpr int kIdleWaitMs = 50;
   // The desktop: blanks in dark grey.
   static constexpr std::uint8_t kDesktopAttribute = 0x80;
 
@@ -104,6 +106,8 @@ class TApplication {
   // Repaints the screen rectangle as seen through windows 1 to level.
   void Paint(int level, int left, int top, int right, int bottom);
   void MarkRepainted(int left, int top, int right, int bottom);
+  // Some window or screen area changed since the last update.
+  bool SomethingToShow();
   // Stores a copy of the text (empty when it cannot be allocated); true when stored.
   bool StoreClipboard(std::string_view text);
   // Index in stack_ (bottom first) of the window's entry, -1 when it is not open.
@@ -120,6 +124,8 @@ class TApplication {
   std::int64_t clickTime_ = 0;
   int clickColumn_ = 0;
   int clickRow_ = 0;
+  // LastMouseRelease's count when the recogniser last looked.
+  std::uint32_t clickReleases_ = 0;
   bool screenDirty_ = false;
   int dirtyLeft_ = 0;
   int dirtyTop_ = 0;

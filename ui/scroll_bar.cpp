@@ -249,8 +249,7 @@ bool TScrollBar::TrackPressed(int column, int row, int direction) {
     // Paging stops once the thumb has reached the pointer and never turns back.
     const int pointer = PointerOffset(column, row);
     const int thumb = OffsetOf(value_);
-    const int thumbEnd = thumb + (vertical_ ? 0 : 1);
-    if ((down && pointer > thumbEnd) || (!down && pointer < thumb)) {
+    if ((down && pointer > thumb) || (!down && pointer < thumb)) {
       if (ChangeValue(static_cast<std::int64_t>(value_) + page)) BringScreenUpToDate();
     }
     Delay(kRepeatMs);

@@ -285,26 +285,19 @@ bool TTextZone::LoadText(const char* fileName) {
 
   const auto limit = static_cast<std::size_t>(maxLineLength_);
   std::string line;
-  bool skipping = false;  // the rest of a line longer than a line may hold
-  bool ended = false;     // a zero byte ended the line's text
   bool pending = false;   // a line was begun and not yet stored
   bool carriage = false;  // a carriage return waits to see whether a line feed follows
+  // Bytes of the line that could not be kept: beyond the line length, or from a zero byte on.
+  std::size_t lost = 0;
+  char lastLost = 0;
   int number = 1;
   auto keep = [&](char c) {
-    if (skipping || ended) {
-      linesCut_ = true;
+    if (lost == 0 && c != '\0' && line.size() < limit) {
+      line.push_back(c);
       return;
     }
-    if (c == '\0') {
-      ended = true;
-      return;
-    }
-    if (line.size() >= limit) {
-      skipping = true;
-      linesCut_ = true;
-      return;
-    }
-    line.push_back(c);
+    ++lost;
+    lastLost = c;
   };
   auto store = [&] {
     ++number;
@@ -315,8 +308,10 @@ bool TTextZone::LoadText(const char* fileName) {
       for (char c : line) expanded += c == '\t' ? tabWidth_ - expanded % tabWidth_ : 1;
       if (expanded > limit) linesCut_ = true;
     }
+    if (lost > 0) linesCut_ = true;
     line.clear();
-    skipping = ended = pending = false;
+    lost = 0;
+    pending = false;
   };
   int c;
   while ((c = std::getc(file)) != EOF) {
@@ -340,8 +335,12 @@ bool TTextZone::LoadText(const char* fileName) {
   const bool failed = std::ferror(file) != 0;
   if (carriage) keep('\r');
   // A Ctrl+Z as the very last byte is the old end-of-file mark, not text.
-  if (pending && !skipping && !ended && !line.empty() && line.back() == '\x1A') line.pop_back();
-  if (pending && !failed && (!line.empty() || skipping || ended)) store();
+  if (lost == 1 && lastLost == '\x1A') {
+    lost = 0;
+  } else if (lost == 0 && !line.empty() && line.back() == '\x1A') {
+    line.pop_back();
+  }
+  if (pending && !failed && (!line.empty() || lost > 0)) store();
   std::fclose(file);
   SetPointerShape(shape);
 

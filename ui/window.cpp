@@ -67,7 +67,6 @@ void TWindow::Close() {
 }
 
 void TWindow::SetOpened(bool flag) {
-  if (flag == opened_) return;
   if (flag) {
     CHECK_RULE(!HasBuffer(), 0);
     AllocateCells(static_cast<std::uint8_t>((colour_ & 0x0F) * 16));

@@ -54,7 +54,7 @@ struct Phases {
 
   explicit Phases(const std::string& source, bool resolve = true) {
     File f = Memory(source);
-    ok = c.CollectTopics(f.get());
+    ok = c.CollectTopics(f.get(), "src.txt");
     if (!ok) return;
     std::rewind(f.get());
     ok = c.Expand(f.get(), "src.txt", preprocessed);

@@ -36,7 +36,7 @@ bool HasControlBytes(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
 }
 
-// Topic numbers: ../up 0, Contents 1, Foo 2, foo 3, Index 4, Printing 5, style 6.
+// Topic numbers: ../up 0, Bare 1, Contents 2, Foo 3, foo 4, Index 5, Printing 6, style 7.
 const std::string kSource =
     "<Contents>Welcome & <friends>\n"
     "[>>]<Printing>\n"
@@ -52,7 +52,8 @@ const std::string kSource =
     "<../up>Up\n"
     "<Foo>Foo one\n"
     "<foo>Foo two\n"
-    "<style>Style\n";
+    "<style>Style\n"
+    "<Bare>\n";
 
 class HtmlTest : public compiler::CompilerTest {
  protected:
@@ -106,8 +107,8 @@ TEST_F(HtmlTest, SiteOfACompiledHelpFile) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator("site")) files.push_back(e.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"_2e_2e_2fup.html", "contents.html", "foo-2.html",
-                                             "foo.html", "index-2.html", "index.html",
+  EXPECT_EQ(files, (std::vector<std::string>{"_2e_2e_2fup.html", "bare.html", "contents.html",
+                                             "foo-2.html", "foo.html", "index-2.html", "index.html",
                                              "printing.html", "style-2.html", "style.css"}));
   for (const std::string& f : files) {
     EXPECT_FALSE(HasControlBytes(ReadFile("site/" + f))) << f;
@@ -135,6 +136,8 @@ TEST_F(HtmlTest, SiteOfACompiledHelpFile) {
                           "<span aria-disabled=\"true\">Next</span>"),
             std::string::npos);
   EXPECT_NE(ReadFile("site/index-2.html").find("<title>Index</title>"), std::string::npos);
+  // Without a title a page is headed by the topic's name.
+  EXPECT_NE(ReadFile("site/bare.html").find("<title>Bare</title>"), std::string::npos);
   EXPECT_NE(ReadFile("site/index-2.html").find("<a href=\"printing.html\">print</a>"),
             std::string::npos);
 }

@@ -46,7 +46,7 @@ class CompiledManual : public ::testing::Test {
     fs::create_directory(tmp());
     for (const auto& f : ManualFiles()) fs::copy_file(f, dir_.path() / f.filename());
     run_ = RunCompilerIn(ORVCOMP_PATH, dir_.path(),
-                         {"manual.txt", "manual.hlp", "/TEXT=manual.doc"}, tmp());
+                         {"manual.txt", "manual.hlp", "/TEXT=manual.doc", "/UTF8"}, tmp());
   }
   fs::path tmp() const { return dir_.path() / "tmp"; }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform_fixture.h"
 
@@ -170,6 +171,28 @@ TEST_F(GlyphPointerTest, ReadMouseReportsTheHotSpotCell) {
   EXPECT_EQ(mouse().y_max(), (400 - 7 - 1) * 8);
   SetPointerShape(7);  // no such shape
   EXPECT_EQ(PointerShape(), 1);
+}
+
+TEST_F(GlyphPointerTest, CountsReleasesOfTheLeftButtonAtTheirCellAndTime) {
+  const MouseRelease start = LastMouseRelease();
+  // Buttons with the hot spot on a cell (from 1) after some milliseconds; only the left button
+  // going up counts.
+  struct {
+    int buttons, column, row, ms;
+  } inputs[] = {{1, 3, 4, 10}, {3, 3, 4, 10}, {2, 5, 6, 10}, {0, 5, 6, 10},
+                {2, 5, 6, 10}, {0, 5, 6, 10}, {1, 8, 9, 10}, {0, 9, 9, 30}};
+  int column, row, button;
+  for (const auto& in : inputs) {
+    headless_->Advance(in.ms);
+    // The hot spot is one dot right of and below the image's top-left dot.
+    headless_->MouseInput(((in.column - 1) * 8 - 1) * 8, ((in.row - 1) * 16 - 1) * 8, in.buttons);
+    ReadMouse(column, row, button);
+  }
+  const MouseRelease last = LastMouseRelease();
+  EXPECT_EQ(last.count - start.count, 2u);
+  EXPECT_EQ(last.column, 9);
+  EXPECT_EQ(last.row, 9);
+  EXPECT_EQ(last.time, ClockMilliseconds());
 }
 
 TEST_F(GlyphPointerTest, RemovedPointerLeavesTheScreenAlone) {

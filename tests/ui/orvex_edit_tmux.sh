@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# orvex-edit end to end in a real terminal (tmux): typing, selecting, copying, pasting, saving
+# byte for byte, the unsaved-changes question, a failed save that keeps the old file, the
+# usage page. Usage: orvex_edit_tmux.sh PATH/TO/orvex-edit
+set -uo pipefail
+EDIT=$(realpath "$1")
+command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+
+WORK=$(mktemp -d /tmp/orvex-edit-e2e.XXXXXX)
+export TERM=${TERM:-xterm-256color}
+[ "$TERM" = dumb ] && TERM=xterm-256color
+# A server of its own for every start, so that a server still shutting down is never reused.
+RUN=0
+SOCKET="orvex-edit-e2e-$$-$RUN"
+T() { tmux -L "$SOCKET" "$@"; }
+cleanup() {
+  T kill-server 2>/dev/null
+  chmod -R u+w "$WORK" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  T capture-pane -p -t e2e 2>/dev/null
+  failures=$((failures + 1))
+}
+
+# Starts the editor on a file in the work folder; its exit code lands in $WORK/status.
+# A prefix (a command and its arguments) may run it as another user.
+start() {
+  rm -f "$WORK/status"
+  T kill-server 2>/dev/null
+  RUN=$((RUN + 1))
+  SOCKET="orvex-edit-e2e-$$-$RUN"
+  T new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
+    "$* $EDIT $FILE; echo \$? > $WORK/status; sleep 30"
+  wait_for "Line 1"
+}
+# Waits up to 10 s for a text on the screen.
+wait_for() {
+  for _ in $(seq 100); do
+    T capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "\"$1\" never shown"
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 100); do
+    T capture-pane -p -t e2e | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  fail "\"$1\" still shown"
+}
+wait_exit() {
+  for _ in $(seq 100); do
+    [ -f "$WORK/status" ] && { [ "$(cat "$WORK/status")" = "$1" ] || fail "exit code $(cat "$WORK/status"), not $1"; return; }
+    sleep 0.1
+  done
+  fail "the editor did not end"
+}
+keys() {
+  T send-keys -t e2e "$@"
+  sleep 0.3
+}
+# The file holds exactly these bytes (printf format).
+expect_bytes() {
+  local want
+  want=$(printf "$2" | od -An -c)
+  local got
+  got=$(od -An -c "$1")
+  [ "$got" = "$want" ] || fail "bytes of $1:$got
+  wanted:$want"
+}
+
+# Usage page without a name and with /?.
+"$EDIT" > "$WORK/usage" || fail "usage exit code"
+grep -q "Usage: orvex-edit FILE" "$WORK/usage" || fail "no usage page"
+"$EDIT" /? | cmp -s - "$WORK/usage" || fail "/? differs"
+
+# A new file: typed, a line copied and pasted, saved with F2; trailing blanks dropped, CR LF.
+FILE=new.txt
+start
+keys "first line" Enter "second"
+keys Home S-End C-IC
+keys C-Home S-IC
+keys C-End Enter "end   "
+keys F2
+wait_gone "Changed"
+expect_bytes "$WORK/new.txt" 'secondfirst line\r\nsecond\r\nend\r\n'
+
+# Changes and Escape: the question; Escape answers Cancel, Alt+N leaves without saving.
+keys "x"
+keys Escape
+wait_for "Save changes?"
+keys Escape
+wait_gone "Save changes?"
+[ -f "$WORK/status" ] && fail "Cancel ended the editor"
+keys Escape
+wait_for "Save changes?"
+keys M-n
+wait_exit 0
+expect_bytes "$WORK/new.txt" 'secondfirst line\r\nsecond\r\nend\r\n'
+
+# Enter answers Yes: saved, then the editor ends. Tabs of a loaded file become spaces.
+printf 'a\tb  \r\nlast without line end' > "$WORK/tabs.txt"
+FILE=tabs.txt
+start
+keys "y"
+keys M-c
+wait_for "Save changes?"
+keys Enter
+wait_exit 0
+expect_bytes "$WORK/tabs.txt" 'ya       b\r\nlast without line end\r\n'
+
+# A terminal paste arrives as one text, without the indentation typed lines would get.
+printf '    indented\r\n' > "$WORK/paste.txt"
+FILE=paste.txt
+start
+keys C-End End Enter
+T set-buffer -b e2e "$(printf 'one\ntwo')"
+T paste-buffer -p -b e2e -t e2e
+sleep 0.5
+keys F2
+wait_gone "Changed"
+expect_bytes "$WORK/paste.txt" '    indented\r\n    one\r\ntwo\r\n'
+keys Escape
+wait_exit 0
+
+# Lines longer than 255 characters are kept whole; beyond 4096 the file is refused.
+long=$(printf '%0300d' 0)
+printf '%s\r\nshort\r\n' "$long" > "$WORK/long.txt"
+FILE=long.txt
+start
+keys F2
+sleep 0.5
+keys Escape
+wait_exit 0
+expect_bytes "$WORK/long.txt" "$long\\r\\nshort\\r\\n"
+printf '%05000d\r\n' 0 > "$WORK/huge.txt"
+"$EDIT" "$WORK/huge.txt" 2> "$WORK/err" && fail "a line over 4096 characters was opened"
+grep -q "longer than 4096" "$WORK/err" || fail "no reason for the long line: $(cat "$WORK/err")"
+
+# The wheel scrolls the text by three lines (an SGR wheel report from the terminal).
+seq 1 100 | sed 's/$/\r/' > "$WORK/many.txt"
+FILE=many.txt
+start
+T send-keys -t e2e -l $'\e[<65;10;5M'
+sleep 0.5
+T capture-pane -p -t e2e | sed -n 3p | grep -q '^││4 ' || fail "the wheel did not scroll down"
+T send-keys -t e2e -l $'\e[<64;10;5M'
+sleep 0.5
+T capture-pane -p -t e2e | sed -n 3p | grep -q '^││1 ' || fail "the wheel did not scroll up"
+keys Escape
+wait_exit 0
+
+# Alt+F4 and the close box ask too; a click on "No" leaves without saving.
+start
+keys "z"
+keys M-F4
+wait_for "Save changes?"
+keys Escape
+wait_gone "Save changes?"
+T send-keys -t e2e -l $'\e[<0;1;1M'
+sleep 0.2
+T send-keys -t e2e -l $'\e[<0;1;1m'
+wait_for "Save changes?"
+# "No" stands on row 14, columns 35 to 44.
+T send-keys -t e2e -l $'\e[<0;38;14M'
+sleep 0.2
+T send-keys -t e2e -l $'\e[<0;38;14m'
+wait_exit 0
+head -c 3 "$WORK/many.txt" | od -An -c | grep -q '1  \\r  \\n' || fail "many.txt changed"
+
+# No changes: Close ends at once.
+start
+keys Escape
+wait_exit 0
+
+# A failed save in a read-only folder: the reason shown, the old file whole, the text kept.
+mkdir "$WORK/ro"
+printf 'old text\r\n' > "$WORK/ro/keep.txt"
+FILE=ro/keep.txt
+prefix=""
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    chmod 755 "$WORK"
+    chown -R nobody "$WORK/ro"
+    prefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
+    # The build may lie where nobody cannot reach it.
+    $prefix "$EDIT" /? >/dev/null 2>&1 || prefix="skip"
+  else
+    prefix="skip"
+  fi
+fi
+if [ "$prefix" != skip ]; then
+  chmod 555 "$WORK/ro"
+  start $prefix
+  keys "new "
+  keys F2
+  wait_for "was not saved"
+  wait_for "Permission denied."
+  expect_bytes "$WORK/ro/keep.txt" 'old text\r\n'
+  keys Enter
+  wait_gone "was not saved"
+  wait_for "new old text"
+  keys Escape
+  wait_for "Save changes?"
+  keys Enter
+  wait_for "was not saved"
+  [ -f "$WORK/status" ] && fail "a failed save on Yes ended the editor"
+  keys Enter
+  keys Escape
+  wait_for "Save changes?"
+  keys M-n
+  wait_exit 0
+  expect_bytes "$WORK/ro/keep.txt" 'old text\r\n'
+  [ "$(ls -A "$WORK/ro")" = "keep.txt" ] || fail "files left in the folder: $(ls -A "$WORK/ro")"
+else
+  echo "read-only folder check skipped: root, and no other user can run the editor"
+fi
+
+# A file with a zero byte in its text is refused rather than cut on saving.
+printf 'a\0b\r\n' > "$WORK/zero.txt"
+"$EDIT" "$WORK/zero.txt" 2> "$WORK/err" && fail "a file with a zero byte was opened"
+grep -q "zero bytes" "$WORK/err" || fail "no reason for the zero byte: $(cat "$WORK/err")"
+
+[ "$failures" = 0 ] && echo "orvex-edit end to end: all passed"
+exit $((failures > 0))

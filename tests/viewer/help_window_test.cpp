@@ -1,0 +1,144 @@
+// The help window: its layout by the window's size, the button captions and commands, and a
+// window laid out again at another size that keeps the topic, history, view and cursor.
+#include "help_fixture.h"
+
+namespace orvex::testing {
+namespace {
+
+TEST(HelpWindowLayoutTest, FollowsTheFormulas) {
+  struct Case {
+    int width, height;
+    bool titled;
+    HelpWindowLayout expected;
+  };
+  const std::vector<Case> cases = {
+      {80, 25, true, {80, 25, 2, 4, 76, 20, 2, 14, {3, 18, 33, 48, 63}}},
+      {30, 5, true, {40, 10, 2, 4, 36, 5, 2, 6, {3, 10, 17, 24, 31}}},
+      {80, 25, false, {80, 25, 2, 3, 76, 21, 1, 14, {3, 18, 33, 48, 63}}},
+      {132, 43, true, {132, 43, 2, 4, 128, 38, 2, 25, {1, 27, 53, 79, 105}}},
+  };
+  for (const Case& c : cases) {
+    const HelpWindowLayout l = LayoutHelpWindow(c.width, c.height, c.titled);
+    const HelpWindowLayout& e = c.expected;
+    EXPECT_EQ(std::tie(l.width, l.height, l.zoneX, l.zoneY, l.zoneWidth, l.zoneHeight, l.buttonY,
+                       l.buttonWidth, l.buttonX),
+              std::tie(e.width, e.height, e.zoneX, e.zoneY, e.zoneWidth, e.zoneHeight, e.buttonY,
+                       e.buttonWidth, e.buttonX))
+        << c.width << " x " << c.height;
+  }
+}
+
+class HelpWindowTest : public HelpTest {};
+
+TEST_F(HelpWindowTest, PlacesItsChildrenAndCaptions) {
+  struct Case {
+    int width;
+    std::vector<int> buttonX;
+    int buttonWidth;
+  };
+  for (const Case& c :
+       std::vector<Case>{{80, {3, 18, 33, 48, 63}, 14}, {30, {3, 10, 17, 24, 31}, 6}}) {
+    SCOPED_TRACE(c.width);
+    OpenWindow(c.width, 25);
+    EXPECT_EQ(window_->Width(), std::max(c.width, 40));
+    for (int i = 0; i < kHelpButtonCount; ++i) {
+      TPushButton* button = window_->Button(i);
+      EXPECT_EQ(button->X(), c.buttonX[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(button->Y(), 2);
+      EXPECT_EQ(button->Width(), c.buttonWidth);
+      EXPECT_EQ(button->Style(), 3);
+      EXPECT_FALSE(button->IsEnabled());
+      EXPECT_FALSE(button->IsDefault());
+      EXPECT_FALSE(button->IsCancel());
+    }
+    EXPECT_EQ(window_->Button(0)->Caption(), "~Contents");
+    EXPECT_EQ(window_->Button(4)->Caption(), "~Next");
+    EXPECT_EQ(zone()->X(), 2);
+    EXPECT_EQ(zone()->Y(), 4);
+    EXPECT_EQ(zone()->Width(), window_->Width() - 4);
+    EXPECT_EQ(zone()->Height(), 20);
+    EXPECT_TRUE(zone()->IsFocused());
+    window_->Close();
+    window_.reset();
+  }
+  OpenWindow();
+  // The captions centred between the marker cells, the shadow's half block behind.
+  EXPECT_EQ(WindowText(3, 2, 15), "   Contents   \xDC");
+  EXPECT_EQ(WindowText(63, 2, 15), "     Next     \xDC");
+}
+
+TEST_F(HelpWindowTest, CloseBoxCommandClosesTheWindow) {
+  OpenWindow();
+  EXPECT_TRUE(HelpCommand(window_.get(), "0"));
+  EXPECT_FALSE(window_->IsOpened());
+}
+
+TEST_F(HelpWindowTest, RelayoutKeepsTopicHistoryViewAndCursor) {
+  std::string source = "<Contents>Welcome\n[kw]welcome\n";
+  for (int i = 1; i <= 80; ++i) {
+    source += "Line " + std::to_string(i) + " [..next]<Second> " + std::string(100, '.') + "\n";
+  }
+  source += "<Second>Second\n[<<]<Contents>\nText\n";
+  OpenWindowOn(Compile(source));
+  window_->ShowTopic("Second", true);
+  window_->GoBack();
+  window_->ShowNext();  // Contents -> Second? Contents has no chain: nothing happens
+  zone()->ScrollToLine(30);
+  zone()->ScrollToColumn(5);
+  zone()->SetCursor(9, 40, false);
+  window_->ShowTopic("Second", true);
+  window_->GoBack();
+  Key(kKeyRight);
+  const View view = ViewNow();
+  window_->ShowIndex();
+  window_->GoBack();
+  ASSERT_EQ(ViewNow(), view);
+  window_->ShowIndex();
+  window_->GoBack();
+  zone()->Focus();
+  const std::string buttons = Buttons();
+  ASSERT_EQ(buttons, "CI---");
+  window_->ShowTopic("Second", true);
+  window_->GoBack();
+  window_->ShowIndex();
+  window_->ShowContents();
+  const View now = ViewNow();
+  const std::size_t history = zone()->History().size();
+  for (auto [width, height] : std::vector<std::pair<int, int>>{{120, 40}, {40, 10}, {80, 25}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    window_->Relayout(1, 1, width, height);
+    EXPECT_TRUE(window_->IsOpened());
+    EXPECT_EQ(window_->Width(), width);
+    EXPECT_EQ(zone()->Width(), width - 4);
+    EXPECT_EQ(zone()->Height(), height - 5);
+    EXPECT_EQ(window_->Button(4)->X(), LayoutHelpWindow(width, height, true).buttonX[4]);
+    EXPECT_EQ(ViewNow(), now);
+    EXPECT_EQ(zone()->History().size(), history);
+    EXPECT_EQ(Buttons(), "CIB--");
+    EXPECT_TRUE(zone()->IsFocused());
+    EXPECT_EQ(zone()->SelectedLink(), zone()->LinkAt(now.cursorColumn, now.cursorLine));
+  }
+  // The buttons still act on the new zone, and Back still has its positions.
+  Alt(0x30);
+  EXPECT_EQ(Caption(), "Index");
+  Alt(0x30);
+  EXPECT_EQ(Caption(), "Welcome");
+  EXPECT_EQ(ViewNow(), view);
+  // Enter follows the link under the cursor.
+  Key(13);
+  EXPECT_EQ(Caption(), "Second");
+}
+
+TEST_F(HelpWindowTest, RelayoutDoesNotRunTheClosedHandler) {
+  static int closed = 0;
+  closed = 0;
+  OpenWindow();
+  window_->SetClosedHandler([](TObject*, const char*) { return ++closed, true; }, "");
+  window_->Relayout(1, 1, 100, 30);
+  EXPECT_EQ(closed, 0);
+  Key(27);
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+}  // namespace orvex::testing

@@ -1,0 +1,145 @@
+// THelpTextZone: the hypertext text area of a help window. A read-only text zone that shows one
+// topic of a help file at a time, draws its references as links, moves from link to link with
+// Tab and Shift+Tab, follows a link with Enter or a double click, walks the previous/next
+// chains, Contents, Index and a history of visited topics, and enables the five buttons of its
+// window. THelpLineProperties carries the links of one line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helpfile/help_access.h"
+#include "ui/line_properties.h"
+#include "ui/text_zone.h"
+
+namespace orvex {
+
+using helpfile::HelpLink;
+
+// The links of one line, in order of appearance (left to right).
+class THelpLineProperties : public TLineProperties {
+ public:
+  explicit THelpLineProperties(std::vector<HelpLink> links) : links_(std::move(links)) {}
+  const std::vector<HelpLink>& Links() const { return links_; }
+
+ private:
+  std::vector<HelpLink> links_;
+};
+
+// The buttons of a help window, in this order.
+inline constexpr int kHelpButtonContents = 0;
+inline constexpr int kHelpButtonIndex = 1;
+inline constexpr int kHelpButtonBack = 2;
+inline constexpr int kHelpButtonPrevious = 3;
+inline constexpr int kHelpButtonNext = 4;
+inline constexpr int kHelpButtonCount = 5;
+
+// Vocabulary number of the Index topic's caption.
+inline constexpr int kIndexCaption = 30;
+// Lines of a help topic are cut to this many characters.
+inline constexpr int kHelpLineLength = 132;
+
+// Attributes of links (ordinary text uses the zone's own).
+inline constexpr std::uint8_t kSelectedLinkAttribute = 0x2E;    // yellow on green
+inline constexpr std::uint8_t kLinkInSelection = 0x02;          // zone focused, window active
+inline constexpr std::uint8_t kSelectedLinkInSelection = 0x0E;  // zone focused, window active
+inline constexpr std::uint8_t kLinkInDimSelection = 0x82;       // otherwise
+inline constexpr std::uint8_t kSelectedLinkInDimSelection = 0x8E;
+
+class THelpTextZone : public TTextZone {
+ public:
+  // A topic left for another one, with the view it had.
+  struct HistoryEntry {
+    int topic = -1;
+    int leftColumn = 0;
+    int topLine = 0;
+    int cursorColumn = 0;
+    int cursorLine = 0;
+  };
+
+  // Everything a zone shows and knows, handed to a new zone when its window is laid out
+  // again.
+  struct State;
+
+  THelpTextZone(TObject* owner, int x, int y, int width, int height);
+  ~THelpTextZone() override;
+
+  bool MouseDoubleClick(int column, int row) override;
+  bool HandleKey(int key, int character) override;
+  void DrawLine(TextLine* line, int number) override;
+  void CursorMoved() override;
+  // Held back while a topic's lines arrive, told once when they are all in.
+  void LinesChanged() override;
+  void TextChanged() override;
+
+  // The buttons the zone enables and disables (null entries are skipped).
+  void SetButtons(const std::array<TObject*, kHelpButtonCount>& buttons);
+
+  bool LoadHelpFile(const std::string& name);
+  void ResetHelp();
+  bool ShowTopic(std::string_view name, bool remember);
+  void ShowContents();
+  void ShowIndex();
+  void GoBack();
+  void ShowPrevious();
+  void ShowNext();
+
+  // Shows topic number topic of the index (message 122 for a number outside it); with
+  // remember the topic left goes on the history.
+  bool GoToTopic(int topic, bool remember);
+
+  // The first link of the line that covers the column, or null.
+  const HelpLink* LinkAt(int column, int line);
+
+  // Takes the shown topic, the history, the loaded file and the view out of the zone, which
+  // is left empty; PutState gives them to another zone (of any size) of an open window.
+  std::unique_ptr<State> TakeState();
+  void PutState(std::unique_ptr<State> state);
+
+  int CurrentTopic() const { return currentTopic_; }
+  const std::vector<HistoryEntry>& History() const { return history_; }
+  const HelpLink* SelectedLink() const { return selectedLink_; }
+  int SelectedLinkLine() const { return selectedLinkLine_; }
+  helpfile::HelpAccess& Access() { return *access_; }
+
+ protected:
+  void ShowTopicText();
+  void ShowError(const std::string& caption, int number);
+  void RememberPosition();
+  void EnableButton(int button, bool enable);
+  // A topic's lines go in after the empty line ClearText left, which EndFill removes. Nothing
+  // is drawn and nobody is told until the last line is in: a topic can have hundreds of
+  // thousands of lines.
+  void BeginFill();
+  void AddLine(int number, helpfile::HelpLine& line);
+  void EndFill();
+  // Tab and Shift+Tab: the cursor to the next or previous link, wrapping around the text.
+  void NextLink();
+  void PreviousLink();
+
+  std::unique_ptr<helpfile::HelpAccess> access_;
+  int currentTopic_ = -1;
+  // Top last.
+  std::vector<HistoryEntry> history_;
+  const HelpLink* selectedLink_ = nullptr;
+  int selectedLinkLine_ = 0;
+  std::array<TObject*, kHelpButtonCount> buttons_{};
+  bool filling_ = false;
+  bool fillOpened_ = false;
+};
+
+struct THelpTextZone::State {
+  std::unique_ptr<helpfile::HelpAccess> access;
+  int currentTopic = -1;
+  std::vector<HistoryEntry> history;
+  std::string caption;
+  std::vector<helpfile::HelpLine> lines;
+  HistoryEntry view;
+  std::array<bool, kHelpButtonCount> enabled{};
+};
+
+}  // namespace orvex

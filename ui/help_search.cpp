@@ -55,7 +55,14 @@ bool THelpTextZone::SearchKey(int key) {
 
 void THelpTextZone::OpenSearch() {
   if (!searchWindow_) searchWindow_ = std::make_unique<THelpSearchWindow>(this);
-  if (!searchWindow_->IsOpened()) searchWindow_->Ask(searchWords_);
+  if (searchWindow_->IsOpened()) {
+    // Left behind the help window by a click there: back in front with what was typed.
+    const std::string typed = searchWindow_->WordsZone()->Words();
+    searchWindow_->Close();
+    searchWindow_->Ask(typed);
+    return;
+  }
+  searchWindow_->Ask(searchWords_);
 }
 
 bool THelpTextZone::FindWords(const std::string& words) {

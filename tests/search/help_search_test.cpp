@@ -170,12 +170,33 @@ TEST_F(HelpSearchTest, SearchWindowFindsAndOffersTheWordsAgain) {
   EXPECT_EQ(Selection(), "1-5@3");
   EXPECT_EQ(Cursor(), "1,3");
 
+  // Left behind the help window by a click there, it comes back to the front with what was
+  // typed in it.
+  CtrlF();
+  Type("abc");
+  // A click: pressed at the event loop's first poll, released at the next ones.
+  application_->UpdateScreen();
+  int polls = 0;
+  headless_->SetPumpHook([&] { headless_->MouseInput(4 * 8, 21 * 8, polls++ == 0 ? 1 : 0); });
+  application_->Step();
+  headless_->SetPumpHook(nullptr);
+  application_->Step();
+  headless_->Advance(1000);
+  ASSERT_TRUE(window_->IsActive());
+  const std::string clicked = Cursor();
+  EXPECT_TRUE(zone()->SearchWindow()->IsOpened());
+  Key('/', 0x35);
+  EXPECT_TRUE(zone()->SearchWindow()->IsActive());
+  EXPECT_EQ(zone()->SearchWindow()->WordsZone()->Words(), "printabc");
+  Escape();
+  EXPECT_EQ(Cursor(), clicked);
+
   // Escape cancels: nothing moves.
   CtrlF();
   Type("xyz");
   Escape();
   EXPECT_FALSE(zone()->SearchWindow()->IsOpened());
-  EXPECT_EQ(Cursor(), "1,3");
+  EXPECT_EQ(Cursor(), clicked);
   EXPECT_EQ(zone()->SearchWords(), "print");
 }
 

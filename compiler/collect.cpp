@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "compiler/compilation.h"
+#include "helpfile/text_match.h"
 #include "host/dos/dosname.h"
 
 namespace orvex::compiler {
@@ -65,7 +66,7 @@ void Compilation::AddKeyWord(std::string_view text, int topic) {
   k.text.assign(text);
   k.folded.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    k.folded[i] = static_cast<char>(FoldKeyChar(static_cast<unsigned char>(text[i])));
+    k.folded[i] = static_cast<char>(helpfile::FoldKeyChar(static_cast<unsigned char>(text[i])));
   }
   k.topic = topic;
   k.added = keywords.size();

@@ -150,8 +150,6 @@ bool StartsIgnoreCase(std::string_view line, std::string_view word);
 // The file named by an include macro line ("[@include", any case, then '(' and a later ')'):
 // the text between them, cut to 259 characters; none when it is no such line.
 std::optional<std::string> IncludeName(std::string_view line);
-// Case and accent folding of key words.
-unsigned char FoldKeyChar(unsigned char c);
 // Blanks (and tabs, when asked) removed at both ends.
 std::string_view TrimBlanks(std::string_view s, bool tabs);
 

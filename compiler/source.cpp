@@ -17,55 +17,6 @@ char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-unsigned char FoldKeyChar(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-  switch (c) {
-    case 0x80:
-    case 0x87:
-      return 'c';
-    case 0x81:
-    case 0x96:
-    case 0x97:
-    case 0x9A:
-    case 0xA3:
-      return 'u';
-    case 0x82:
-    case 0x88:
-    case 0x89:
-    case 0x8A:
-    case 0x90:
-      return 'e';
-    case 0x83:
-    case 0x84:
-    case 0x85:
-    case 0x86:
-    case 0x8E:
-    case 0x8F:
-    case 0x91:
-    case 0x92:
-    case 0xA0:
-      return 'a';
-    case 0x8B:
-    case 0x8C:
-    case 0x8D:
-    case 0xA1:
-      return 'i';
-    case 0x93:
-    case 0x94:
-    case 0x95:
-    case 0x99:
-    case 0xA2:
-      return 'o';
-    case 0x98:
-      return 'y';
-    case 0xA4:
-    case 0xA5:
-      return 'n';
-    default:
-      return c;
-  }
-}
-
 std::string_view TrimBlanks(std::string_view s, bool tabs) {
   auto blank = [tabs](char c) { return c == ' ' || (tabs && c == '\t'); };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);

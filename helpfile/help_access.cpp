@@ -46,6 +46,29 @@ std::string RunningProgram() {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
+// The title and the display lines of a topic, each line taken from readLine (false at the
+// end of the text inside the line) up to the next marker line. False without a title.
+template <typename ReadLine>
+bool ReadTopicLines(ReadLine&& readLine, int topicCount, HelpTopicText& text) {
+  std::string buffer;
+  if (!readLine(buffer)) return false;
+  // The last stored character: the line end, or the 301st of a longer line.
+  buffer.pop_back();
+  text.hasTitle = true;
+  text.title = buffer;
+  while (readLine(buffer) && !IsMarkerLine(buffer)) {
+    buffer.pop_back();
+    text.lines.push_back(ConvertReferences(buffer, topicCount));
+  }
+  return true;
+}
+
+// A position of the topic index as a bit count from the start of the file: with 8 bits used
+// the next bit is the first of the byte at offset, as with none used.
+std::uint64_t AbsoluteBit(std::int64_t offset, int bitCount) {
+  return static_cast<std::uint64_t>(offset) * 8 + static_cast<std::uint64_t>(bitCount & 7);
+}
+
 // The largest index a file can hold: 32767 entries with names of 32767 bytes.
 constexpr std::uint64_t kMaxIndexBytes = 2 + 32767ull * (2 + 32768 + 10) + 4;
 
@@ -93,6 +116,22 @@ void CutLine(HelpLine& line, int columns) {
   }
   std::erase_if(line.links, [columns](const HelpLink& l) { return l.firstColumn > columns; });
   for (HelpLink& l : line.links) l.lastColumn = std::min(l.lastColumn, columns);
+}
+
+std::string ZoneLineText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const auto limit = static_cast<std::size_t>(kZoneLineColumns);
+  std::string out;
+  out.reserve(std::min(text.size(), limit));
+  for (const char c : text) {
+    if (out.size() >= limit) break;
+    if (c == '\t') {
+      out.append(std::min(kZoneTabWidth - out.size() % kZoneTabWidth, limit - out.size()), ' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> ResolveHelpFileName(const std::string& name,
@@ -282,17 +321,8 @@ bool HelpAccess::ReadTextLine(std::string& buffer) {
 bool HelpAccess::ReadTopic(const TopicEntry& topic, HelpTopicText& text) {
   text = HelpTopicText();
   if (!SeekTopicText(topic.offset, topic.bit_count)) return false;
-  std::string buffer;
-  if (!ReadTextLine(buffer)) return false;
-  // The last stored character: the line end, or the 301st of a longer line.
-  buffer.pop_back();
-  text.hasTitle = true;
-  text.title = buffer;
-  while (ReadTextLine(buffer) && !IsMarkerLine(buffer)) {
-    buffer.pop_back();
-    text.lines.push_back(ConvertReferences(buffer, topicCount()));
-  }
-  return true;
+  return ReadTopicLines([this](std::string& buffer) { return ReadTextLine(buffer); }, topicCount(),
+                        text);
 }
 
 bool HelpAccess::LoadTopic(int number, HelpTopicText& text) {
@@ -301,6 +331,48 @@ bool HelpAccess::LoadTopic(int number, HelpTopicText& text) {
   if (!OpenHelpFile(*name_)) return false;
   ReadTopic(topics_[static_cast<std::size_t>(number)], text);
   CloseHelpFile();
+  return true;
+}
+
+bool HelpAccess::ReadTopics(const std::vector<int>& numbers,
+                            const std::function<bool(int, const HelpTopicText&)>& visit) {
+  if (!loaded()) return Fail("", kMessageNoHelp);
+  if (!OpenHelpFile(*name_)) return false;
+  const std::uint64_t textStart = tree_->text_start;
+  std::string coded;
+  // A file cut short since loading simply ends where it ends.
+  ReadAt(textStart, static_cast<std::size_t>(textEnd_ - textStart), coded);
+  CloseHelpFile();
+  std::vector<std::uint64_t> starts;
+  starts.reserve(topics_.size());
+  for (const TopicEntry& t : topics_) starts.push_back(AbsoluteBit(t.offset, t.bit_count));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+  BitReader reader(*tree_, coded, textStart);
+  HelpTopicText text;
+  std::uint64_t last = UINT64_MAX;  // where the text held in text starts
+  for (const int number : numbers) {
+    if (number < 0 || number >= topicCount()) {
+      text = HelpTopicText();
+      last = UINT64_MAX;
+    } else if (const TopicEntry& topic = topics_[static_cast<std::size_t>(number)];
+               AbsoluteBit(topic.offset, topic.bit_count) != last) {
+      // Topics at one position share one text, read once.
+      text = HelpTopicText();
+      last = AbsoluteBit(topic.offset, topic.bit_count);
+      const auto next = std::upper_bound(starts.begin(), starts.end(), last);
+      const std::uint64_t limit = next == starts.end() ? UINT64_MAX : *next;
+      auto readLine = [&](std::string& buffer) {
+        buffer.clear();
+        const Position p = reader.GetPosition();
+        if (AbsoluteBit(p.offset, p.bit_count) >= limit) return false;
+        return reader.DecodeLine(buffer, kLineBufferSize);
+      };
+      if (reader.Seek(topic.offset, topic.bit_count)) ReadTopicLines(readLine, topicCount(), text);
+    }
+    if (!visit(number, text)) break;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ inline constexpr int kMessageNoHelp = 122;    // "No help available on this topi
 
 // A decoded line keeps at most this many characters, its line end included when it fits.
 inline constexpr std::size_t kLineBufferSize = 301;
+// A help text zone keeps at most this many characters of a line.
+inline constexpr int kZoneLineColumns = 132;
 
 // A reference of a display line: columns counted from 1, both inclusive; topic -1 for none.
 struct HelpLink {
@@ -53,6 +56,12 @@ HelpLine ConvertReferences(std::string_view line, int topicCount);
 // Cuts a line to its first columns characters: links that start beyond are dropped, the
 // others end at the last column at most.
 void CutLine(HelpLine& line, int columns);
+
+// The text a help text zone holds for a display line: up to a zero byte, tabs expanded to
+// the next multiple of kZoneTabWidth, at most kZoneLineColumns characters. What a search
+// looks at, so that it finds what the zone shows.
+inline constexpr int kZoneTabWidth = 8;
+std::string ZoneLineText(std::string_view text);
 
 // Where the file of a help file name is: a name that holds a '/' as it is, a bare name
 // beside the program at programPath. Nothing when the result is too long for a path.
@@ -95,6 +104,14 @@ class HelpAccess {
   // with message 120 or 121 when the file cannot be opened; a topic without title is an
   // empty text (true).
   bool LoadTopic(int number, HelpTopicText& text);
+  // Reads many topics with the file opened once and its coded text held in memory: visit
+  // (number, text) for each number in the order given, each text as LoadTopic reads it,
+  // except that a topic also ends where another topic of the file begins (in a sound file
+  // its marker line comes first), so even a damaged file costs one pass over its text per
+  // distinct start. visit answers false to stop. False with message 120 or 121 when the
+  // file cannot be read.
+  bool ReadTopics(const std::vector<int>& numbers,
+                  const std::function<bool(int, const HelpTopicText&)>& visit);
   // Drops the loaded file: tree, index and name.
   void ReleaseHelpFile();
 

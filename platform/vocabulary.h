@@ -1,6 +1,7 @@
 // Languages and message vocabularies of the library.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ int Language();
 const std::string& VocabularyText(int number);
 
 void FreeVocabulary();
+
+// A message with its places filled: "%1" to "%9" become the values in that order (a place
+// without a value becomes empty); the values are not read again, and every other character,
+// '%' included, stays. Message texts come from files a user may replace, so they are never
+// used as a format of printf.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);
 
 // Adds the entries of one vocabulary file's bytes to the table; false at the first line that
 // is not a blank line, a comment or a valid entry, or at a number already in the table (the

@@ -7,6 +7,7 @@
 #include "platform/pointer.h"
 #include "platform/vocabulary.h"
 #include "ui/drawing_surface.h"
+#include "ui/help_search_window.h"
 #include "ui/window.h"
 
 namespace orvex {
@@ -49,6 +50,7 @@ THelpTextZone::THelpTextZone(TObject* owner, int x, int y, int width, int height
 }
 
 THelpTextZone::~THelpTextZone() {
+  searchWindow_.reset();
   history_.clear();
   access_.reset();
 }
@@ -149,8 +151,9 @@ void THelpTextZone::ShowPrevious() {
 }
 
 void THelpTextZone::RememberPosition() {
-  if (currentTopic_ < 0) return;
-  history_.push_back({currentTopic_, leftColumn_, topLine_, cursorColumn_, cursorLine_});
+  if (currentTopic_ < 0 && !ShowingResult()) return;
+  history_.push_back({currentTopic_, leftColumn_, topLine_, cursorColumn_, cursorLine_,
+                      ShowingResult() ? result_ : nullptr});
   EnableButton(kHelpButtonBack, true);
 }
 
@@ -158,7 +161,11 @@ void THelpTextZone::GoBack() {
   if (history_.empty()) return;
   const HistoryEntry entry = history_.back();
   history_.pop_back();
-  GoToTopic(entry.topic, false);
+  if (entry.topic == kResultTopic) {
+    ShowResult(entry.result);
+  } else {
+    GoToTopic(entry.topic, false);
+  }
   ScrollToLine(entry.topLine);
   ScrollToColumn(entry.leftColumn);
   SetCursor(entry.cursorColumn, entry.cursorLine, true);
@@ -370,6 +377,7 @@ void THelpTextZone::PreviousLink() {
 bool THelpTextZone::HandleKey(int key, int character) {
   if (TObject::HandleKey(key, character)) return true;
   if (!focused_) return false;
+  if (SearchKey(key)) return true;
   switch (key) {
     case kKeyTab:
       NextLink();
@@ -378,7 +386,7 @@ bool THelpTextZone::HandleKey(int key, int character) {
       PreviousLink();
       return true;
     case kKeyEnter:
-      if (selectedLink_ != nullptr) GoToTopic(selectedLink_->topic, true);
+      if (selectedLink_ != nullptr) FollowLink(selectedLink_->topic);
       return true;
     case kKeyEscape:
       window_->Close();
@@ -396,7 +404,7 @@ bool THelpTextZone::MouseDoubleClick(int column, int row) {
     return false;
   }
   if (const HelpLink* link = LinkAt(column - left + leftColumn_, row - top + topLine_)) {
-    GoToTopic(link->topic, true);
+    FollowLink(link->topic);
   }
   return true;
 }
@@ -410,7 +418,9 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
   state->currentTopic = currentTopic_;
   state->history = std::move(history_);
   state->caption = caption_;
-  state->view = {currentTopic_, leftColumn_, topLine_, cursorColumn_, cursorLine_};
+  state->view = {currentTopic_, leftColumn_, topLine_, cursorColumn_, cursorLine_, nullptr};
+  state->searchWords = searchWords_;
+  state->result = result_;
   for (TextLine* line = firstLine_; line != nullptr; line = line->next) {
     helpfile::HelpLine copy;
     copy.text = line->text;
@@ -442,6 +452,8 @@ void THelpTextZone::PutState(std::unique_ptr<State> state) {
   SetReadOnly();
   SetCaption(state->caption.c_str());
   currentTopic_ = state->currentTopic;
+  searchWords_ = std::move(state->searchWords);
+  result_ = std::move(state->result);
   for (int button = 0; button < kHelpButtonCount; ++button) {
     EnableButton(button, state->enabled[static_cast<std::size_t>(button)]);
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "helpfile/help_access.h"
+#include "helpfile/text_match.h"
 #include "ui/line_properties.h"
 #include "ui/text_zone.h"
 
@@ -50,6 +51,18 @@ inline constexpr std::uint8_t kSelectedLinkInSelection = 0x0E;  // zone focused,
 inline constexpr std::uint8_t kLinkInDimSelection = 0x82;       // otherwise
 inline constexpr std::uint8_t kSelectedLinkInDimSelection = 0x8E;
 
+class THelpSearchWindow;
+
+// The topic number of the generated topic that shows the result of a search of all topics.
+inline constexpr int kResultTopic = -2;
+
+// A search of all topics as its generated topic shows it.
+struct SearchResult {
+  std::string words;
+  std::string caption;
+  std::vector<helpfile::HelpLine> lines;
+};
+
 class THelpTextZone : public TTextZone {
  public:
   // A topic left for another one, with the view it had.
@@ -59,6 +72,8 @@ class THelpTextZone : public TTextZone {
     int topLine = 0;
     int cursorColumn = 0;
     int cursorLine = 0;
+    // The result shown, for the generated topic of a search.
+    std::shared_ptr<const SearchResult> result;
   };
 
   // Everything a zone shows and knows, handed to a new zone when its window is laid out
@@ -92,6 +107,21 @@ class THelpTextZone : public TTextZone {
   // remember the topic left goes on the history.
   bool GoToTopic(int topic, bool remember);
 
+  // Searching (help_search.cpp). Ctrl+F or '/' opens the search window; F3 and Shift+F3
+  // find the words again forward and backward; printable keys in the Index jump to the key
+  // word that begins with the letters typed so far.
+  void OpenSearch();
+  // Finds words from the cursor forward, as the search window's Find button does.
+  bool FindWords(const std::string& words);
+  // F3 (forward) and Shift+F3: the next or previous match of the last words, wrapping around.
+  bool FindAgain(bool forward);
+  // Searches every topic for words and shows the result as a generated topic; false when it
+  // was stopped or the file could not be read.
+  bool SearchAllTopics(const std::string& words);
+  const std::string& SearchWords() const { return searchWords_; }
+  bool ShowingResult() const { return currentTopic_ == kResultTopic; }
+  THelpSearchWindow* SearchWindow() const { return searchWindow_.get(); }
+
   // The first link of the line that covers the column, or null.
   const HelpLink* LinkAt(int column, int line);
 
@@ -121,6 +151,17 @@ class THelpTextZone : public TTextZone {
   void NextLink();
   void PreviousLink();
 
+  // Searching (help_search.cpp).
+  bool SearchKey(int key);
+  // Follows a link: to its topic, and from a search's result to the first match there.
+  void FollowLink(int topic);
+  void ShowResult(std::shared_ptr<const SearchResult> result);
+  void SelectMatch(const helpfile::FoundMatch& match);
+  // A note in the caption until the next key; the caption comes back unless it changed.
+  void ShowNote(int message);
+  bool IsIndexTopic() const;
+  bool TypeAhead(int key);
+
   std::unique_ptr<helpfile::HelpAccess> access_;
   int currentTopic_ = -1;
   // Top last.
@@ -130,6 +171,12 @@ class THelpTextZone : public TTextZone {
   std::array<TObject*, kHelpButtonCount> buttons_{};
   bool filling_ = false;
   bool fillOpened_ = false;
+  std::string searchWords_;
+  std::shared_ptr<const SearchResult> result_;  // shown while currentTopic_ is kResultTopic
+  helpfile::TypeAhead typeAhead_;
+  std::string noteCaption_;  // the caption that shows a note
+  std::string noteHidden_;   // the caption the note hides
+  std::unique_ptr<THelpSearchWindow> searchWindow_;
 };
 
 struct THelpTextZone::State {
@@ -140,6 +187,8 @@ struct THelpTextZone::State {
   std::vector<helpfile::HelpLine> lines;
   HistoryEntry view;
   std::array<bool, kHelpButtonCount> enabled{};
+  std::string searchWords;
+  std::shared_ptr<const SearchResult> result;
 };
 
 }  // namespace orvex

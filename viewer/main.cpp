@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/dos/dosname.h"
+#include "platform/language_choice.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
@@ -41,14 +44,19 @@ void Print(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (orvex::viewer::WantsUsage(argc, argv)) {
+  // /LANG=xx chooses the language; it is no argument for the usage rules.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::optional<std::string> language = orvex::TakeLanguageOption(args);
+  std::vector<const char*> rest = {argv[0]};
+  for (const std::string& arg : args) rest.push_back(arg.c_str());
+  if (orvex::viewer::WantsUsage(static_cast<int>(rest.size()), rest.data())) {
     Print(orvex::viewer::UsageText());
     return 0;
   }
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
   std::optional<std::string> path =
-      error ? std::nullopt : orvex::viewer::HelpFilePath(argv[1], current);
+      error ? std::nullopt : orvex::viewer::HelpFilePath(rest[1], current);
   if (!path) {
     Print(orvex::viewer::kInvalidFileName);
     return 1;
@@ -62,7 +70,9 @@ int main(int argc, char** argv) {
   // DOS names are (help.HLP finds help.hlp). A backslash stays an ordinary character.
   if (path->find('\\') == std::string::npos) *path = orvex::dos::FindDosName(*path);
 
-  orvex::TApplication application(orvex::kEnglish);
+  // The language of the locale, unless /LANG= says otherwise.
+  orvex::TApplication application(orvex::ChooseLanguage(
+      language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   orvex::THelpWindow window(1, 1, 80, 25, "ORVEX Help");
   helpWindow = &window;
   orvex::SetPointerMode(orvex::PointerGlyph);

@@ -87,9 +87,10 @@ TEST_F(RealContainer, EveryEntryLoadsWithItsRequiredSize) {
 
 // Every library number in every language, with the texts the viewer shows.
 TEST_F(RealContainer, VocabulariesOfAllSevenLanguages) {
-  const int numbers[] = {0,  10, 11, 12,  13,  14,  15,  16,  17,  18,  19,  20,  30,
-                         50, 51, 52, 53,  54,  55,  56,  57,  70,  71,  72,  80,  81,
-                         82, 83, 84, 100, 101, 102, 110, 111, 112, 113, 120, 121, 122};
+  const int numbers[] = {0,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  30,
+                         50,  51,  52,  53,  54,  55,  56,  57,  70,  71,  72,  80,  81,
+                         82,  83,  84,  85,  86,  87,  88,  89,  100, 101, 102, 110, 111,
+                         112, 113, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
   for (int language = 0; language <= 6; ++language) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(SetLanguage(language));
@@ -153,6 +154,54 @@ TEST_F(RealContainer, ShownTextsInEveryLanguage) {
         "Geen hulp beschikbaar voor dit onderdeel.",
         "\x83\x84\x8C \x93\x8F\x80\x90\x95\x84\x88 \x81\x8E\x86\x87\x84\x88\x80 "
         "\x82\x88'\x80\x93\x92\x8E \x92\x8E \x87\x84\x8B\x80."}},
+      // The search window and its notes.
+      {85,
+       {"Search", "Recherche", "Suche", "Ricerca", "B\xA3squeda", "Zoeken",
+        "\x80\x8C\x80\x85\x86\x92\x86\x91\x86"}},
+      {86,
+       {"~Find", "~Chercher", "~Suchen", "~Trova", "~Buscar", "~Zoek", "~E\x93\x90\x84\x91\x86"}},
+      {87,
+       {"~All topics", "~Partout", "~Alle Themen", "~Ovunque", "~Todos", "~Overal",
+        "\x91\x84 ~O\x8A\x80"}},
+      {88,
+       {"Cancel", "Annuler", "Abbrechen", "Annulla", "Cancelar", "Annuleren",
+        "\x80\x89\x93\x90\x8E"}},
+      {89,
+       {"~Words :", "~Mots :", "~W\x94rter :", "~Parole :", "~Palabras :", "~Woorden :",
+        "\x8A\x84\x8D\x84~I\x91 :"}},
+      {123,
+       {"Continued from the top",
+        "Reprise au d\x82"
+        "but",
+        "Weiter am Anfang", "Ripreso dall'inizio", "Continuado desde el principio",
+        "Verder vanaf het begin",
+        "\x91\x93\x8C\x84\x95\x84\x88\x80 \x80\x8F\x8E \x92\x86\x8C \x80\x90\x95\x86"}},
+      {124,
+       {"Continued from the bottom", "Reprise \x85 la fin", "Weiter am Ende", "Ripreso dalla fine",
+        "Continuado desde el final", "Verder vanaf het einde",
+        "\x91\x93\x8C\x84\x95\x84\x88\x80 \x80\x8F\x8E \x92\x8E \x92\x84\x8A\x8E\x91"}},
+      {125,
+       {"Not found", "Introuvable", "Nicht gefunden", "Non trovato", "No encontrado",
+        "Niet gevonden", "\x83\x84 \x81\x90\x84\x87\x86\x89\x84"}},
+      {126,
+       {"\"%1\": %2 matches in %3 topics", "\"%1\" : %2 occurrences dans %3 rubriques",
+        "\"%1\": %2 Treffer in %3 Themen", "\"%1\": %2 occorrenze in %3 argomenti",
+        "\"%1\": %2 coincidencias en %3 temas", "\"%1\": %2 treffers in %3 onderdelen",
+        "\"%1\": %2 \x84\x93\x90\x86\x8B\x80\x92\x80 \x91\x84 %3 \x87\x84\x8B\x80\x92\x80"}},
+      {127,
+       {"Searching: %1 of %2 topics", "Recherche : %1 rubriques sur %2", "Suche: %1 von %2 Themen",
+        "Ricerca: %1 di %2 argomenti", "Buscando: %1 de %2 temas", "Zoeken: %1 van %2 onderdelen",
+        "\x80\x8C\x80\x85\x86\x92\x86\x91\x86: %1 \x80\x8F\x8E %2 \x87\x84\x8B\x80\x92\x80"}},
+      {128,
+       {"Search stopped", "Recherche interrompue", "Suche abgebrochen", "Ricerca interrotta",
+        "B\xA3squeda interrumpida", "Zoeken afgebroken",
+        "\x86 \x80\x8C\x80\x85\x86\x92\x86\x91\x86 \x83\x88\x80\x89\x8E\x8F\x86\x89\x84"}},
+      {129,
+       {"No topic holds these words.", "Aucune rubrique ne contient ces mots.",
+        "Kein Thema enth\x84lt diese W\x94rter.", "Nessun argomento contiene queste parole.",
+        "Ning\xA3n tema contiene estas palabras.", "Geen onderdeel bevat deze woorden.",
+        "\x89\x80\x8C\x84\x8C\x80 \x87\x84\x8B\x80 \x83\x84\x8C \x8F\x84\x90\x88\x84\x95\x84\x88 "
+        "\x80\x93\x92\x84\x91 \x92\x88\x91 \x8A\x84\x8D\x84\x88\x91."}},
   };
   for (int language = 0; language <= 6; ++language) {
     SCOPED_TRACE(language);

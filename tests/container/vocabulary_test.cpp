@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/resource.h"
 #include "test_files.h"
@@ -137,6 +138,45 @@ TEST_F(VocabularyTest, FailedFallBackEndsTheProgram) {
   std::filesystem::remove(dir_ / "QXVOCAB.ENG");
   EXPECT_EXIT(SetLanguage(kItalian), ::testing::ExitedWithCode(1),
               "QXVOCAB\\.ENG  \\(ORVEX\\.DAT\\)\nData file is invalid or missing !!!");
+}
+
+TEST(FillTextTest, PlacesAreFilledAndNothingElseIsRead) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> values;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"\"%1\": %2 matches in %3 topics",
+       {"print", "12", "4"},
+       "\"print\": 12 matches in 4 topics"},
+      // Translations may put the places in another order.
+      {"%2 von %1", {"a", "b"}, "b von a"},
+      // Values are not read again, and printf's conversions mean nothing here.
+      {"%1 %s %d %n %%1 100%", {"%2 %s"}, "%2 %s %s %d %n %%2 %s 100%"},
+      {"%1%1", {"x"}, "xx"},
+      {"%3 and %0", {"a"}, " and %0"},
+      {"%", {}, "%"},
+      {"", {"a"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string filled;
+    switch (c.values.size()) {
+      case 0:
+        filled = FillText(c.text, {});
+        break;
+      case 1:
+        filled = FillText(c.text, {c.values[0]});
+        break;
+      case 2:
+        filled = FillText(c.text, {c.values[0], c.values[1]});
+        break;
+      default:
+        filled = FillText(c.text, {c.values[0], c.values[1], c.values[2]});
+        break;
+    }
+    EXPECT_EQ(filled, c.filled) << c.text;
+  }
 }
 
 }  // namespace

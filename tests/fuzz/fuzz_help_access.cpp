@@ -1,5 +1,6 @@
 // The viewer's reading of a help file on arbitrary bytes: the index, every topic, and
-// every link followed to its topic. Nothing may crash, hang or point outside a line.
+// every link followed to its topic, and the all-topics search. Nothing may crash, hang or
+// point outside a line.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "helpfile/help_access.h"
+#include "helpfile/topic_search.h"
 
 namespace {
 
@@ -71,5 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TopicEntry& t = help.topics()[static_cast<std::size_t>(i)];
     if (t.next >= count || t.previous >= count) __builtin_trap();
   }
+  // The search reads what showing reads, up to where another topic begins at the most, so
+  // it never finds more in a topic than the topic shows.
+  const WordMatcher words("\x82");
+  AllTopicsResult result;
+  if (!SearchAllTopics(help, words, result)) __builtin_trap();
+  if (!result.complete || result.searched != count) __builtin_trap();
+  long long matches = 0;
+  for (const TopicMatches& found : result.topics) {
+    if (found.topic < 0 || found.topic >= count || found.count <= 0) __builtin_trap();
+    matches += found.count;
+    if (!help.LoadTopic(found.topic, text)) __builtin_trap();
+    int shown = 0;
+    for (const HelpLine& line : text.lines) shown += words.Count(ZoneLineText(line.text));
+    if (found.count > shown) __builtin_trap();
+  }
+  if (matches != result.matches) __builtin_trap();
   return 0;
 }

@@ -104,6 +104,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!zone->History().empty()) window.GoBack();
     Check(zone);
   }
+  // Searching: all topics, each result followed with F3 and Shift+F3 there and Back, then
+  // type-ahead in the Index.
+  if (zone->SearchAllTopics("e")) {
+    Check(zone);
+    const int results = std::min(zone->LineCount(), kMostLinks);
+    for (int line = 1; line <= results && zone->ShowingResult(); ++line) {
+      zone->SetCursor(1, line, true);
+      application.KeyPress(13, 13);
+      Check(zone);
+      application.KeyPress(0x103D, 0xFF);  // F3
+      application.KeyPress(0x1356, 0xFF);  // Shift+F3
+      window.GoBack();
+      Check(zone);
+    }
+  }
+  window.ShowIndex();
+  for (const int key : {int{'a'}, int{'E'}, int{'~'}, 8, int{'z'}}) application.KeyPress(key, key);
+  Check(zone);
   window.Relayout(1, 1, 40, 10);
   Check(zone = window.TextZone());
   window.Close();

@@ -149,6 +149,20 @@ TEST(HelpReferenceTest, CutLineKeepsLinksThatStartInside) {
   EXPECT_EQ(shortLine.links, (std::vector<HelpLink>{{1, 3, 0}}));
 }
 
+TEST(HelpReferenceTest, ZoneLineTextIsWhatTheZoneHolds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"a\tb", "a       b"},
+      {"1234567\tx\ty", "1234567 x       y"},
+      {"\t", std::string(8, ' ')},
+      {std::string("ab\0cd", 5), "ab"},
+      {std::string(140, 'a'), std::string(132, 'a')},
+      {std::string(130, 'a') + "\tb", std::string(130, 'a') + "  "},
+      {"", ""},
+  };
+  for (const auto& [line, held] : cases) EXPECT_EQ(ZoneLineText(line), held) << line;
+}
+
 TEST(HelpReferenceTest, NamesResolveBesideTheProgram) {
   EXPECT_EQ(ResolveHelpFileName("a.hlp", "/opt/orvex/orview"), "/opt/orvex/a.hlp");
   EXPECT_EQ(ResolveHelpFileName("sub/a.hlp", "/opt/orvex/orview"), "sub/a.hlp");

@@ -77,7 +77,7 @@ std::vector<HelpLine> ResultLines(const AllTopicsResult& result,
                                          [](char a, char b) { return (a | 0x20) == b; });
       title = index ? std::string(indexCaption) : ZoneLineText(name);
     }
-    if (title.empty()) title = "#" + std::to_string(t.topic);
+    if (title.empty()) title.append("#").append(std::to_string(t.topic));
     title.resize(std::min(title.size(), room));
     width = std::max(width, title.size());
     titles.push_back(std::move(title));

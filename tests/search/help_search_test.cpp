@@ -130,8 +130,9 @@ class HelpSearchTest : public PlatformTest {
     if (!zone()->HasSelection()) return "";
     int fc, fl, lc, ll;
     zone()->GetSelection(fc, fl, lc, ll);
-    return std::to_string(fc) + "-" + std::to_string(lc) + "@" + std::to_string(fl) +
-           (fl == ll ? "" : "/" + std::to_string(ll));
+    std::string text = std::to_string(fc) + "-" + std::to_string(lc) + "@" + std::to_string(fl);
+    if (fl != ll) text.append("/").append(std::to_string(ll));
+    return text;
   }
   std::string Line(int n) { return std::string(zone()->LineText(n), zone()->LineLength(n)); }
   std::vector<host::Note> Notes() { return host::TheMachine().speaker().notes(); }

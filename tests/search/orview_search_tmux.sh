@@ -6,66 +6,17 @@
 set -uo pipefail
 VIEW=$(realpath "$1")
 HELP=$(realpath "$2")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+E2E_NAME=orview-search-e2e
+PROGRAM="the viewer"
+# shellcheck source=../tmux_helpers.sh
+. "$(dirname "$0")/../tmux_helpers.sh"
 
-WORK=$(mktemp -d /tmp/orview-search-e2e.XXXXXX)
-export TERM=${TERM:-xterm-256color}
-[ "$TERM" = dumb ] && TERM=xterm-256color
-RUN=0
-SOCKET="orview-search-e2e-$$-$RUN"
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() {
-  T kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  T capture-pane -p -t e2e 2>/dev/null
-  failures=$((failures + 1))
-}
 # Starts the viewer with an environment and arguments; its exit code lands in $WORK/status.
 start() {
   local env=$1
   shift
-  rm -f "$WORK/status"
-  T kill-server 2>/dev/null
-  RUN=$((RUN + 1))
-  SOCKET="orview-search-e2e-$$-$RUN"
-  T new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
-    "env $env $VIEW $HELP $*; echo \$? > $WORK/status; sleep 30"
+  run_in_tmux "env $env $VIEW $HELP $*"
 }
-# Waits up to 10 s for a text on the screen (or on one row of it).
-wait_for() {
-  for _ in $(seq 100); do
-    if [ -n "${2:-}" ]; then
-      T capture-pane -p -t e2e 2>/dev/null | sed -n "${2}p" | grep -qF -- "$1" && return 0
-    else
-      T capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1" && return 0
-    fi
-    sleep 0.1
-  done
-  fail "\"$1\" never shown${2:+ on row $2}"
-  return 1
-}
-# Waits up to 10 s for a text to leave one row of the screen.
-wait_gone() {
-  for _ in $(seq 100); do
-    T capture-pane -p -t e2e 2>/dev/null | sed -n "${2}p" | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "\"$1\" still shown on row $2"
-}
-wait_exit() {
-  for _ in $(seq 100); do
-    [ -f "$WORK/status" ] && { [ "$(cat "$WORK/status")" = "$1" ] || fail "exit code $(cat "$WORK/status"), not $1"; return; }
-    sleep 0.1
-  done
-  fail "no exit"
-}
-keys() { T send-keys -t e2e "$@"; sleep 0.3; }
 
 # Row 5 is the caption of the help text.
 start LANG=C.UTF-8

@@ -4,66 +4,16 @@
 # usage page. Usage: orvex_edit_tmux.sh PATH/TO/orvex-edit
 set -uo pipefail
 EDIT=$(realpath "$1")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
-
-WORK=$(mktemp -d /tmp/orvex-edit-e2e.XXXXXX)
-export TERM=${TERM:-xterm-256color}
-[ "$TERM" = dumb ] && TERM=xterm-256color
-# A server of its own for every start, so that a server still shutting down is never reused.
-RUN=0
-SOCKET="orvex-edit-e2e-$$-$RUN"
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() {
-  T kill-server 2>/dev/null
-  chmod -R u+w "$WORK" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  T capture-pane -p -t e2e 2>/dev/null
-  failures=$((failures + 1))
-}
+E2E_NAME=orvex-edit-e2e
+PROGRAM="the editor"
+# shellcheck source=../tmux_helpers.sh
+. "$(dirname "$0")/../tmux_helpers.sh"
 
 # Starts the editor on a file in the work folder; its exit code lands in $WORK/status.
 # A prefix (a command and its arguments) may run it as another user.
 start() {
-  rm -f "$WORK/status"
-  T kill-server 2>/dev/null
-  RUN=$((RUN + 1))
-  SOCKET="orvex-edit-e2e-$$-$RUN"
-  T new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
-    "$* $EDIT $FILE; echo \$? > $WORK/status; sleep 30"
+  run_in_tmux "$* $EDIT $FILE"
   wait_for "Line 1"
-}
-# Waits up to 10 s for a text on the screen.
-wait_for() {
-  for _ in $(seq 100); do
-    T capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "\"$1\" never shown"
-  return 1
-}
-wait_gone() {
-  for _ in $(seq 100); do
-    T capture-pane -p -t e2e | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "\"$1\" still shown"
-}
-wait_exit() {
-  for _ in $(seq 100); do
-    [ -f "$WORK/status" ] && { [ "$(cat "$WORK/status")" = "$1" ] || fail "exit code $(cat "$WORK/status"), not $1"; return; }
-    sleep 0.1
-  done
-  fail "the editor did not end"
-}
-keys() {
-  T send-keys -t e2e "$@"
-  sleep 0.3
 }
 # The file holds exactly these bytes (printf format).
 expect_bytes() {

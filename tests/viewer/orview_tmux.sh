@@ -9,44 +9,12 @@ ORVIEW=$(realpath "$1")
 ORVCOMP=$(realpath "$2")
 EDIT=$(realpath "$3")
 MANUAL=$(realpath "$4")
-command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
-
-# No dot in the folder name: a dot anywhere in the path stops ".HLP" being added.
-WORK=$(mktemp -d /tmp/orview-e2e-XXXXXX)
-export TERM=${TERM:-xterm-256color}
-[ "$TERM" = dumb ] && TERM=xterm-256color
-RUN=0
-SOCKET="orview-e2e-$$-$RUN"
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() {
-  T kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  T capture-pane -p -t e2e 2>/dev/null
-  failures=$((failures + 1))
-}
+E2E_NAME=orview-e2e
+# shellcheck source=../tmux_helpers.sh
+. "$(dirname "$0")/../tmux_helpers.sh"
 
 # Runs a command line in a new 80 x 25 terminal; its exit code lands in $WORK/status.
-start() {
-  rm -f "$WORK/status"
-  T kill-server 2>/dev/null
-  RUN=$((RUN + 1))
-  SOCKET="orview-e2e-$$-$RUN"
-  T new-session -d -s e2e -x 80 -y 25 -c "$WORK" "$*; echo \$? > $WORK/status; sleep 30"
-}
-wait_for() {
-  for _ in $(seq 100); do
-    T capture-pane -p -t e2e 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "\"$1\" never shown"
-  return 1
-}
+start() { run_in_tmux "$*"; }
 # The caption of the text area: row 5 of the window.
 caption_is() {
   for _ in $(seq 100); do
@@ -54,17 +22,6 @@ caption_is() {
     sleep 0.1
   done
   fail "caption is not \"$1\""
-}
-wait_exit() {
-  for _ in $(seq 100); do
-    [ -f "$WORK/status" ] && { [ "$(cat "$WORK/status")" = "$1" ] || fail "exit code $(cat "$WORK/status"), not $1"; return; }
-    sleep 0.1
-  done
-  fail "the program did not end"
-}
-keys() {
-  T send-keys -t e2e "$@"
-  sleep 0.3
 }
 cursor() { T display -p -t e2e '#{cursor_x},#{cursor_y}'; }
 # A left click at a cell (columns and rows from 1), as the terminal reports it.

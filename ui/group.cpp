@@ -94,37 +94,26 @@ bool TGroup::FocusChild(int id) {
   return true;
 }
 
-bool TGroup::MousePress(int column, int row) {
+// The press goes first to the current child, then to the others in order of creation; the
+// first that takes it ends the search.
+bool TGroup::DeliverPress(bool (TObject::*press)(int, int), int column, int row) {
   ChildLink* current = current_;
-  if (current != nullptr && current->object->IsEnabled() &&
-      current->object->Contains(column, row) && current->object->MousePress(column, row)) {
-    return true;
-  }
+  auto takes = [&](TObject* child) {
+    return child->IsEnabled() && child->Contains(column, row) && (child->*press)(column, row);
+  };
+  if (current != nullptr && takes(current->object)) return true;
   for (ChildLink* link = firstChild_; link != nullptr; link = link->next) {
-    if (link == current) continue;
-    TObject* child = link->object;
-    if (child->IsEnabled() && child->Contains(column, row) && child->MousePress(column, row)) {
-      return true;
-    }
+    if (link != current && takes(link->object)) return true;
   }
   return false;
 }
 
+bool TGroup::MousePress(int column, int row) {
+  return DeliverPress(&TObject::MousePress, column, row);
+}
+
 bool TGroup::MouseDoubleClick(int column, int row) {
-  ChildLink* current = current_;
-  if (current != nullptr && current->object->IsEnabled() &&
-      current->object->Contains(column, row) && current->object->MouseDoubleClick(column, row)) {
-    return true;
-  }
-  for (ChildLink* link = firstChild_; link != nullptr; link = link->next) {
-    if (link == current) continue;
-    TObject* child = link->object;
-    if (child->IsEnabled() && child->Contains(column, row) &&
-        child->MouseDoubleClick(column, row)) {
-      return true;
-    }
-  }
-  return false;
+  return DeliverPress(&TObject::MouseDoubleClick, column, row);
 }
 
 bool TGroup::MouseWheel(int column, int row, int direction, int shiftFlags) {

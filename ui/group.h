@@ -43,6 +43,8 @@ class TGroup : public TObject {
   // The focused child gives the focus up without another taking it: the group keeps the focus
   // with no current child.
   void DropCurrent();
+  // A press or double click at a screen cell, delivered to the children.
+  bool DeliverPress(bool (TObject::*press)(int, int), int column, int row);
 
   ChildLink* current_ = nullptr;
 

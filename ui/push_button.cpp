@@ -177,26 +177,22 @@ bool TPushButton::HandleKey(int key, int character) {
   if (!forButton) return false;
   if (!enabled_) return true;
   if (!focused_ && !Focus()) return true;
-  pressedByKey_ = true;
-  PressSequence();
+  PressSequence(true);
   return true;
 }
 
 void TPushButton::Press() {
   if (!enabled_) return;
   if (!focused_ && !Focus()) return;
-  PressSequence();
+  PressSequence(false);
 }
 
-void TPushButton::PressSequence() {
+void TPushButton::PressSequence(bool byKey) {
   pressed_ = true;
   Redraw();
   BringScreenUpToDate();
   Delay(kKeyPressMs);
-  if (pressedByKey_) {
-    WaitKeysReleased();
-    pressedByKey_ = false;
-  }
+  if (byKey) WaitKeysReleased();
   pressed_ = false;
   Redraw();
   BringScreenUpToDate();

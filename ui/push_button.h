@@ -52,15 +52,15 @@ class TPushButton : public TObject, public TWindowButton {
   bool IsCancel() const { return isCancel_; }
 
  protected:
-  // Shown pressed for a moment, released, then the handler.
-  void PressSequence();
+  // Shown pressed for a moment, released, then the handler; a press by key also waits until
+  // the keys are released.
+  void PressSequence(bool byKey);
   // The screen cell lies on the face (where the button stands released).
   bool OnFace(int column, int row);
   std::uint8_t ShadowAttribute() const { return static_cast<std::uint8_t>((colour_ & 0x0F) * 16); }
 
   int style_ = 0;
   bool pressed_ = false;
-  bool pressedByKey_ = false;
   bool isDefault_ = false;
   bool isCancel_ = false;
   Handler pressHandler_;

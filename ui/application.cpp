@@ -40,6 +40,10 @@ TApplication* Application() {
   return theApplication;
 }
 
+void BringScreenUpToDate() {
+  if (theApplication != nullptr) theApplication->UpdateScreen();
+}
+
 const char* OutOfMemoryText(int language) {
   switch (language) {
     case kFrench:

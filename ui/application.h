@@ -19,6 +19,8 @@ class TApplication;
 
 // The application object, or null while there is none.
 TApplication* Application();
+// Brings the screen up to date with the windows, when there is an application.
+void BringScreenUpToDate();
 
 // The out-of-memory text of a language (code page bytes).
 const char* OutOfMemoryText(int language);

@@ -32,10 +32,6 @@ int OwnerColour(TObject* owner) {
   return owner->Colour();
 }
 
-void BringScreenUpToDate() {
-  if (TApplication* application = Application()) application->UpdateScreen();
-}
-
 }  // namespace
 
 TPushButton::TPushButton(TObject* owner, int x, int y, int width, const char* caption, int flags,

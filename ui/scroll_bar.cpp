@@ -32,10 +32,6 @@ const BarGlyphs& Glyphs() {
   return kGlyphs[FontMode() == 1 ? 1 : 0];
 }
 
-void BringScreenUpToDate() {
-  if (TApplication* application = Application()) application->UpdateScreen();
-}
-
 bool TowardsMinimum(int direction) {
   return direction == kKeyUp || direction == kKeyLeft;
 }

@@ -34,6 +34,14 @@ void RedrawScreenCallback() {
   if (theApplication != nullptr) theApplication->RedrawScreen();
 }
 
+// The screen cell lies within the window's rectangle.
+bool Covers(const TWindow& window, int column, int row) {
+  const int left = window.ScreenColumn();
+  const int top = window.ScreenRow();
+  return column >= left && column <= left + window.Width() - 1 && row >= top &&
+         row <= top + window.Height() - 1;
+}
+
 }  // namespace
 
 TApplication* Application() {
@@ -309,12 +317,7 @@ int TApplication::LevelOf(int id) {
 bool TApplication::MousePress(int column, int row) {
   for (int index = static_cast<int>(stack_.size()) - 1; index >= 0; --index) {
     TWindow* window = WindowById(stack_[index].windowId);
-    int left = window->ScreenColumn();
-    int top = window->ScreenRow();
-    if (column < left || column > left + window->Width() - 1 || row < top ||
-        row > top + window->Height() - 1) {
-      continue;
-    }
+    if (!Covers(*window, column, row)) continue;
     if (index + 1 == static_cast<int>(stack_.size())) {
       CHECK_RULE(window->IsFocused(), 0);
       return window->MousePress(column, row);
@@ -332,24 +335,14 @@ bool TApplication::MouseDoubleClick(int column, int row) {
   TWindow* window = TopWindow();
   if (window == nullptr) return false;
   CHECK_RULE(window->IsFocused(), 0);
-  int left = window->ScreenColumn();
-  int top = window->ScreenRow();
-  if (column < left || column > left + window->Width() - 1 || row < top ||
-      row > top + window->Height() - 1) {
-    return false;
-  }
+  if (!Covers(*window, column, row)) return false;
   return window->MouseDoubleClick(column, row);
 }
 
 bool TApplication::MouseWheel(int column, int row, int direction, int shiftFlags) {
   for (int index = static_cast<int>(stack_.size()) - 1; index >= 0; --index) {
     TWindow* window = WindowById(stack_[index].windowId);
-    int left = window->ScreenColumn();
-    int top = window->ScreenRow();
-    if (column < left || column > left + window->Width() - 1 || row < top ||
-        row > top + window->Height() - 1) {
-      continue;
-    }
+    if (!Covers(*window, column, row)) continue;
     return window->MouseWheel(column, row, direction, shiftFlags);
   }
   return false;

@@ -185,15 +185,8 @@ void TTextZone::InsertLine(int number, std::string_view text, TLineProperties* p
       PlaceCursor(cursorColumn_, cursorLine_, false);
     }
   } else {
-    topLine_ = 1;
-    topLineRecord_ = line;
-    RedrawText();
-    PlaceCursor(cursorColumn_, cursorLine_, false);
-    TopLineChanged();
-    leftColumn_ = 1;
-    RedrawText();
-    PlaceCursor(cursorColumn_, cursorLine_, false);
-    LeftColumnChanged();
+    ChangeTopLine(1);
+    ChangeLeftColumn(1);
     PlaceCursor(1, 1, false);
   }
   ReplaceLine(number, text, properties);

@@ -30,6 +30,17 @@ constexpr int kKeyCtrlShiftEnd = 0x1775;
 
 constexpr int kRefusalTune = 1;
 
+// The spaces a line begins with (all of it when it holds only spaces).
+std::size_t LeadingSpaces(const std::string& text) {
+  const std::size_t spaces = text.find_first_not_of(' ');
+  return spaces == std::string::npos ? text.size() : spaces;
+}
+
+// True when the stored text before the column holds nothing but spaces.
+bool OnlySpacesBefore(const std::string& text, int column) {
+  return LeadingSpaces(text) >= std::min(text.size(), static_cast<std::size_t>(column - 1));
+}
+
 }  // namespace
 
 std::string& TTextZone::PaddedCursorLine() {
@@ -187,9 +198,7 @@ void TTextZone::WordRight(bool extend) {
     return;
   }
   if (cursorLine_ == lineCount_) return;
-  const std::string& next = LineAt(cursorLine_ + 1)->text;
-  std::size_t spaces = next.find_first_not_of(' ');
-  if (spaces == std::string::npos) spaces = next.size();
+  const std::size_t spaces = LeadingSpaces(LineAt(cursorLine_ + 1)->text);
   MoveCursorTo(extend, static_cast<int>(spaces) + 1, cursorLine_ + 1);
 }
 
@@ -238,12 +247,7 @@ void TTextZone::NewLine() {
   if (!editable_) return;
   if (selecting_) DeleteSelection();
   const std::string& text = LineAt(cursorLine_)->text;
-  const int length = TrimmedLength(text);
-  bool inIndent = length != 0;
-  for (int i = 0; inIndent && i < cursorColumn_ - 1 && i < static_cast<int>(text.size()); ++i) {
-    inIndent = text[i] == ' ';
-  }
-  if (inIndent) {
+  if (TrimmedLength(text) != 0 && OnlySpacesBefore(text, cursorColumn_)) {
     // The line moves down whole, keeping its indentation.
     PlaceCursor(1, cursorLine_, false);
     InsertText("\n");
@@ -264,9 +268,7 @@ int TTextZone::IndentAbove(int limit) {
   for (int number = cursorLine_ - 1; number >= 1; --number) {
     const std::string& text = LineAt(number)->text;
     if (text.empty()) continue;
-    std::size_t spaces = text.find_first_not_of(' ');
-    if (spaces == std::string::npos) spaces = text.size();
-    const long long count = std::min<long long>(static_cast<long long>(spaces), limit);
+    const long long count = std::min<long long>(static_cast<long long>(LeadingSpaces(text)), limit);
     if (count == limit) continue;
     return static_cast<int>(count) + 1;
   }
@@ -285,12 +287,7 @@ void TTextZone::Backspace() {
     DeleteRange(LineLength(above) + 1, above, 0, cursorLine_);
     return;
   }
-  const std::string& text = LineAt(cursorLine_)->text;
-  bool spacesOnly = true;
-  for (int i = 0; spacesOnly && i < cursorColumn_ - 1 && i < static_cast<int>(text.size()); ++i) {
-    spacesOnly = text[i] == ' ';
-  }
-  if (spacesOnly) {
+  if (OnlySpacesBefore(LineAt(cursorLine_)->text, cursorColumn_)) {
     DeleteRange(IndentAbove(cursorColumn_ - 1), cursorLine_, cursorColumn_ - 1, cursorLine_);
   } else {
     DeleteRange(cursorColumn_ - 1, cursorLine_, cursorColumn_ - 1, cursorLine_);

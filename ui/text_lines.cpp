@@ -85,32 +85,22 @@ void TTextZone::SetTabWidth(int width) {
   tabWidth_ = width < 1 ? 1 : width;
 }
 
-bool TTextZone::StoreText(TextLine* line, std::string_view text) {
+void TTextZone::StoreText(TextLine* line, std::string_view text) {
   // The text ends at a zero byte, as a stored line can hold none.
   text = text.substr(0, text.find('\0'));
   if (text.find('\n') != std::string_view::npos) text = {};
   std::string stored;
   stored.reserve(std::min<std::size_t>(text.size(), static_cast<std::size_t>(maxLineLength_)));
   const auto limit = static_cast<std::size_t>(maxLineLength_);
-  bool cut = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (stored.size() >= limit) {
-      cut = true;
-      break;
-    }
+  for (std::size_t i = 0; i < text.size() && stored.size() < limit; ++i) {
     if (text[i] == '\t') {
-      std::size_t spaces = tabWidth_ - stored.size() % tabWidth_;
-      if (stored.size() + spaces > limit) {
-        spaces = limit - stored.size();
-        cut = true;
-      }
-      stored.append(spaces, ' ');
+      const std::size_t spaces = tabWidth_ - stored.size() % tabWidth_;
+      stored.append(std::min(spaces, limit - stored.size()), ' ');
     } else {
       stored.push_back(text[i]);
     }
   }
   line->text = std::move(stored);
-  return cut;
 }
 
 void TTextZone::PadLine(int number) {
@@ -185,15 +175,8 @@ void TTextZone::InsertLine(int number, std::string_view text, TLineProperties* p
       PlaceCursor(cursorColumn_, cursorLine_, false);
     }
   } else {
-    topLine_ = 1;
-    topLineRecord_ = line;
-    RedrawText();
-    PlaceCursor(cursorColumn_, cursorLine_, false);
-    TopLineChanged();
-    leftColumn_ = 1;
-    RedrawText();
-    PlaceCursor(cursorColumn_, cursorLine_, false);
-    LeftColumnChanged();
+    ChangeTopLine(1);
+    ChangeLeftColumn(1);
     PlaceCursor(1, 1, false);
   }
   ReplaceLine(number, text, properties);

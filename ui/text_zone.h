@@ -164,8 +164,8 @@ class TTextZone : public TObject {
   // Frees every line and zeroes the line, view and cursor fields (no line left).
   void EmptyLines();
   // Stores a text into a line: a text with a line feed is stored empty, tabs are expanded,
-  // the result is cut after maxLineLength characters. True when something was cut.
-  bool StoreText(TextLine* line, std::string_view text);
+  // the result is cut after maxLineLength characters.
+  void StoreText(TextLine* line, std::string_view text);
   // Makes number and record of the first visible line agree, repaints and tells.
   void ChangeTopLine(int line);
   void ChangeLeftColumn(int column);

@@ -113,6 +113,12 @@ void SetHandler(HandlerSlot<Routine>& slot, Routine routine, std::string_view te
   slot.text.emplace(text);  // the old copy is freed here
 }
 
+// The library's setters take a C text; a null text is the empty text.
+template <class Routine>
+void SetHandler(HandlerSlot<Routine>& slot, Routine routine, const char* text) {
+  SetHandler(slot, routine, std::string_view(text != nullptr ? text : ""));
+}
+
 template <class Routine>
 void ClearHandler(HandlerSlot<Routine>& slot) {
   slot.routine = nullptr;

@@ -510,11 +510,11 @@ bool TApplication::StoreClipboard(std::string_view text) {
 }
 
 void TApplication::SetIdleHandler(AppHandlerRoutine routine, const char* text) {
-  SetHandler(idleHandler_, routine, text != nullptr ? text : "");
+  SetHandler(idleHandler_, routine, text);
 }
 
 void TApplication::SetClipboardHandler(AppHandlerRoutine routine, const char* text) {
-  SetHandler(clipboardHandler_, routine, text != nullptr ? text : "");
+  SetHandler(clipboardHandler_, routine, text);
 }
 
 }  // namespace orvex

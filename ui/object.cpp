@@ -317,19 +317,19 @@ bool TObject::WindowIsActive() const {
 }
 
 void TObject::SetLoseFocusHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(loseFocusHandler_, routine, text != nullptr ? text : "");
+  SetHandler(loseFocusHandler_, routine, text);
 }
 
 void TObject::SetTakeFocusHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(takeFocusHandler_, routine, text != nullptr ? text : "");
+  SetHandler(takeFocusHandler_, routine, text);
 }
 
 void TObject::SetOpenedHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(openedHandler_, routine, text != nullptr ? text : "");
+  SetHandler(openedHandler_, routine, text);
 }
 
 void TObject::SetClosedHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(closedHandler_, routine, text != nullptr ? text : "");
+  SetHandler(closedHandler_, routine, text);
 }
 
 }  // namespace orvex

@@ -50,7 +50,7 @@ TPushButton::~TPushButton() {
 }
 
 void TPushButton::SetPressHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(pressHandler_, routine, text != nullptr ? text : "");
+  SetHandler(pressHandler_, routine, text);
 }
 
 void TPushButton::DrawFocus() {

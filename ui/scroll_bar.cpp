@@ -55,7 +55,7 @@ TScrollBar::~TScrollBar() {
 void TScrollBar::TakeFocus() {}
 
 void TScrollBar::SetValueHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(valueHandler_, routine, text != nullptr ? text : "");
+  SetHandler(valueHandler_, routine, text);
 }
 
 void TScrollBar::SetLineStep(int step) {

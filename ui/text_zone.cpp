@@ -636,35 +636,35 @@ bool TTextZone::MouseWheel(int column, int row, int direction, int shiftFlags) {
 // Handler setters.
 
 void TTextZone::SetLinesHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(linesHandler_, routine, text != nullptr ? text : "");
+  SetHandler(linesHandler_, routine, text);
 }
 
 void TTextZone::SetTextHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(textHandler_, routine, text != nullptr ? text : "");
+  SetHandler(textHandler_, routine, text);
 }
 
 void TTextZone::SetCursorLineHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(cursorLineHandler_, routine, text != nullptr ? text : "");
+  SetHandler(cursorLineHandler_, routine, text);
 }
 
 void TTextZone::SetCursorColumnHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(cursorColumnHandler_, routine, text != nullptr ? text : "");
+  SetHandler(cursorColumnHandler_, routine, text);
 }
 
 void TTextZone::SetCursorHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(cursorHandler_, routine, text != nullptr ? text : "");
+  SetHandler(cursorHandler_, routine, text);
 }
 
 void TTextZone::SetTopLineHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(topLineHandler_, routine, text != nullptr ? text : "");
+  SetHandler(topLineHandler_, routine, text);
 }
 
 void TTextZone::SetLeftColumnHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(leftColumnHandler_, routine, text != nullptr ? text : "");
+  SetHandler(leftColumnHandler_, routine, text);
 }
 
 void TTextZone::SetSelectionHandler(ObjectHandlerRoutine routine, const char* text) {
-  SetHandler(selectionHandler_, routine, text != nullptr ? text : "");
+  SetHandler(selectionHandler_, routine, text);
 }
 
 }  // namespace orvex

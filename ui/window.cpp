@@ -104,7 +104,7 @@ bool TWindow::FocusLast() {
 
 void TWindow::SetCloseHandler(ObjectHandlerRoutine routine, const char* text) {
   if (caption_.empty()) return;  // no title, no close box
-  SetHandler(closeHandler_, routine, text != nullptr ? text : "");
+  SetHandler(closeHandler_, routine, text);
   DrawCloseBox(false);
 }
 

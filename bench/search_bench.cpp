@@ -22,20 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietConsole : public orvex::compiler::Console {
- public:
-  void Write(std::string_view cp437) override { text_.append(cp437); }
-  void WriteName(std::string_view name) override { text_.append(name); }
-  void WriteError(std::string_view cp437) override { text_.append(cp437); }
-  void Flush() override {}
-  void ClearScreen() override {}
-  int ReadKey() override { return orvex::compiler::kEscapeKey; }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 struct Prepared {
   fs::path dir;
   fs::path helpFile;
@@ -66,7 +52,7 @@ const Prepared& Prepare(const std::string& size) {
   }
   const fs::path previous = fs::current_path();
   fs::current_path(p.dir);
-  QuietConsole console;
+  orvex::compiler::CapturingConsole console;
   const int rc = orvex::compiler::RunCompiler({mainFile, "bench.hlp"}, console);
   fs::current_path(previous);
   if (rc != 0) throw std::runtime_error("the " + size + " source did not compile");

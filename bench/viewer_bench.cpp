@@ -28,16 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietConsole : public orvex::compiler::Console {
- public:
-  void Write(std::string_view) override {}
-  void WriteName(std::string_view) override {}
-  void WriteError(std::string_view) override {}
-  void Flush() override {}
-  void ClearScreen() override {}
-  int ReadKey() override { return orvex::compiler::kEscapeKey; }
-};
-
 // The limit help file compiled once in a private folder that also holds the vocabulary and
 // pointer shapes; the library started on the headless machine.
 struct Setup {
@@ -66,7 +56,7 @@ Setup& TheSetup() {
     fs::current_path(s->dir);
     std::fprintf(stderr, "Compiling the limit source...\n");
     orvex::bench::WriteSource(orvex::bench::Generate(orvex::bench::LimitShape()), s->dir);
-    QuietConsole console;
+    orvex::compiler::CapturingConsole console;
     if (orvex::compiler::RunCompiler({"help.txt", "limit.hlp"}, console) != 0) std::abort();
     s->help = (s->dir / "limit.hlp").string();
     std::ifstream in(s->help, std::ios::binary);

@@ -17,7 +17,6 @@
 #include "compiler/console.h"
 #include "compiler/driver.h"
 #include "helpfile/helpfile.h"
-#include "host/dos/codepage.h"
 
 namespace {
 
@@ -101,20 +100,6 @@ Outcome Compile(const std::string& source, std::vector<std::string> args, int ke
   return o;
 }
 
-// The UTF-8 form of a code page 437 text: ASCII as it is, the rest as its glyph.
-std::string Utf8Twin(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      orvex::dos::AppendUtf8(out, orvex::dos::Cp437Glyph(b));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -134,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (flags & 16 && IncludesOnlyTwins(source)) {
     const Outcome cp437 = Compile(source, args, key);
     args.insert(flags & 32 ? args.begin() : args.end(), "/utf8");
-    const Outcome utf8 = Compile(Utf8Twin(source), args, key);
+    const Outcome utf8 = Compile(orvex::compiler::Cp437NameToUtf8(source), args, key);
     if (utf8.code != cp437.code || utf8.report != cp437.report || utf8.help != cp437.help ||
         utf8.text != cp437.text) {
       std::abort();

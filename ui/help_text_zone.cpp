@@ -26,15 +26,6 @@ constexpr const char* kModule = "thelptz";
 constexpr int kNoOpenFileLine = 981;
 constexpr int kFailedSeekLine = 984;
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 const std::vector<HelpLink>* LinksOf(const TextLine* line) {
   auto* properties = dynamic_cast<const THelpLineProperties*>(line->properties);
   if (properties == nullptr || properties->Links().empty()) return nullptr;
@@ -124,9 +115,7 @@ bool THelpTextZone::GoToTopic(int topic, bool remember) {
   ShowTopicText();
   access_->CloseHelpFile();
   // The generated Index topic has no title of its own.
-  if (SameName(access_->topics()[static_cast<std::size_t>(topic)].name, "Index")) {
-    SetCaption(VocabularyText(kIndexCaption).c_str());
-  }
+  if (IsIndexTopic()) SetCaption(VocabularyText(kIndexCaption).c_str());
   return true;
 }
 

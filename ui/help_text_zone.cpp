@@ -164,10 +164,7 @@ void THelpTextZone::GoBack() {
 void THelpTextZone::ShowTopicText() {
   const int pointer = PointerShape();
   SetPointerShape(kBusyPointer);
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   const helpfile::TopicEntry& entry = access_->topics()[static_cast<std::size_t>(currentTopic_)];
   EnableButton(kHelpButtonPrevious, entry.previous != -1);
   EnableButton(kHelpButtonNext, entry.next != -1);
@@ -199,6 +196,13 @@ void THelpTextZone::ShowTopicText() {
   EndFill();
   SetReadOnly();
   SetPointerShape(pointer);
+}
+
+void THelpTextZone::ClearLines() {
+  SetEditable();
+  ClearText();
+  selectedLink_ = nullptr;
+  selectedLinkLine_ = 0;
 }
 
 void THelpTextZone::BeginFill() {
@@ -237,10 +241,7 @@ void THelpTextZone::ShowError(const std::string& caption, int number) {
   EnableButton(kHelpButtonNext, false);
   SetCaption(caption.empty() ? " " : caption.c_str());
   RememberPosition();
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   ReplaceLine(1, VocabularyText(number), nullptr);
   SetReadOnly();
   currentTopic_ = -1;
@@ -430,10 +431,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
 void THelpTextZone::PutState(std::unique_ptr<State> state) {
   access_ = std::move(state->access);
   history_ = std::move(state->history);
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   BeginFill();
   int number = 2;
   for (helpfile::HelpLine& line : state->lines) AddLine(number++, line);

@@ -158,10 +158,7 @@ void THelpTextZone::ShowResult(std::shared_ptr<const SearchResult> result) {
   if (!result) return;
   result_ = std::move(result);
   currentTopic_ = kResultTopic;
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   BeginFill();
   int number = 2;
   for (const helpfile::HelpLine& line : result_->lines) {

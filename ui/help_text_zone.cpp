@@ -26,15 +26,6 @@ constexpr const char* kModule = "thelptz";
 constexpr int kNoOpenFileLine = 981;
 constexpr int kFailedSeekLine = 984;
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 const std::vector<HelpLink>* LinksOf(const TextLine* line) {
   auto* properties = dynamic_cast<const THelpLineProperties*>(line->properties);
   if (properties == nullptr || properties->Links().empty()) return nullptr;
@@ -124,9 +115,7 @@ bool THelpTextZone::GoToTopic(int topic, bool remember) {
   ShowTopicText();
   access_->CloseHelpFile();
   // The generated Index topic has no title of its own.
-  if (SameName(access_->topics()[static_cast<std::size_t>(topic)].name, "Index")) {
-    SetCaption(VocabularyText(kIndexCaption).c_str());
-  }
+  if (IsIndexTopic()) SetCaption(VocabularyText(kIndexCaption).c_str());
   return true;
 }
 
@@ -175,10 +164,7 @@ void THelpTextZone::GoBack() {
 void THelpTextZone::ShowTopicText() {
   const int pointer = PointerShape();
   SetPointerShape(kBusyPointer);
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   const helpfile::TopicEntry& entry = access_->topics()[static_cast<std::size_t>(currentTopic_)];
   EnableButton(kHelpButtonPrevious, entry.previous != -1);
   EnableButton(kHelpButtonNext, entry.next != -1);
@@ -210,6 +196,13 @@ void THelpTextZone::ShowTopicText() {
   EndFill();
   SetReadOnly();
   SetPointerShape(pointer);
+}
+
+void THelpTextZone::ClearLines() {
+  SetEditable();
+  ClearText();
+  selectedLink_ = nullptr;
+  selectedLinkLine_ = 0;
 }
 
 void THelpTextZone::BeginFill() {
@@ -248,10 +241,7 @@ void THelpTextZone::ShowError(const std::string& caption, int number) {
   EnableButton(kHelpButtonNext, false);
   SetCaption(caption.empty() ? " " : caption.c_str());
   RememberPosition();
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   ReplaceLine(1, VocabularyText(number), nullptr);
   SetReadOnly();
   currentTopic_ = -1;
@@ -441,10 +431,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
 void THelpTextZone::PutState(std::unique_ptr<State> state) {
   access_ = std::move(state->access);
   history_ = std::move(state->history);
-  SetEditable();
-  ClearText();
-  selectedLink_ = nullptr;
-  selectedLinkLine_ = 0;
+  ClearLines();
   BeginFill();
   int number = 2;
   for (helpfile::HelpLine& line : state->lines) AddLine(number++, line);

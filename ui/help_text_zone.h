@@ -141,6 +141,8 @@ class THelpTextZone : public TTextZone {
   void ShowError(const std::string& caption, int number);
   void RememberPosition();
   void EnableButton(int button, bool enable);
+  // Empties the text, editable, for new lines; no link stays selected.
+  void ClearLines();
   // A topic's lines go in after the empty line ClearText left, which EndFill removes. Nothing
   // is drawn and nobody is told until the last line is in: a topic can have hundreds of
   // thousands of lines.

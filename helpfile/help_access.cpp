@@ -9,17 +9,11 @@
 #include <cerrno>
 #include <climits>
 
+#include "helpfile/byte_order.h"
+#include "host/dos/dosname.h"
+
 namespace orvex::helpfile {
 namespace {
-
-unsigned Get16(std::string_view s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-std::int64_t Get32(std::string_view s, std::size_t at) {
-  const std::uint32_t v = Get16(s, at) | (static_cast<std::uint32_t>(Get16(s, at + 2)) << 16);
-  return static_cast<std::int32_t>(v);
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -259,13 +253,8 @@ bool HelpAccess::ReadHelpIndex(const std::string& name) {
 }
 
 int HelpAccess::FindTopic(std::string_view name) const {
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < topics_.size(); ++i) {
-    const std::string& n = topics_[i].name;
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
-                                              [&](char a, char b) { return fold(a) == fold(b); })) {
-      return static_cast<int>(i);
-    }
+    if (dos::EqualsIgnoreAsciiCase(topics_[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -4,17 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "helpfile/byte_order.h"
+#include "host/dos/dosname.h"
+
 namespace orvex::helpfile {
 namespace {
-
-unsigned Get16(std::string_view s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-std::int32_t Get32(std::string_view s, std::size_t at) {
-  const std::uint32_t v = Get16(s, at) | (static_cast<std::uint32_t>(Get16(s, at + 2)) << 16);
-  return static_cast<std::int32_t>(v);
-}
 
 void Put16(std::string& out, unsigned value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -24,10 +18,6 @@ void Put16(std::string& out, unsigned value) {
 void Put32(std::string& out, std::uint32_t value) {
   Put16(out, value & 0xFFFF);
   Put16(out, value >> 16);
-}
-
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -283,11 +273,7 @@ Error HelpFile::FromBytes(std::string bytes, HelpFile& out) {
 
 int HelpFile::FindTopic(std::string_view name) const {
   for (std::size_t i = 0; i < topics_.size(); ++i) {
-    const std::string& n = topics_[i].name;
-    if (n.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < n.size() && same; ++k) same = FoldAscii(n[k]) == FoldAscii(name[k]);
-    if (same) return static_cast<int>(i);
+    if (dos::EqualsIgnoreAsciiCase(topics_[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

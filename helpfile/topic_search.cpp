@@ -4,6 +4,8 @@
 #include <numeric>
 #include <string>
 
+#include "host/dos/dosname.h"
+
 namespace orvex::helpfile {
 
 bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult& result,
@@ -72,10 +74,8 @@ std::vector<HelpLine> ResultLines(const AllTopicsResult& result,
     while (!title.empty() && title.back() == ' ') title.pop_back();
     if (title.empty() && t.topic >= 0 && static_cast<std::size_t>(t.topic) < topics.size()) {
       const std::string& name = topics[static_cast<std::size_t>(t.topic)].name;
-      const bool index =
-          name.size() == 5 && std::equal(name.begin(), name.end(), "index",
-                                         [](char a, char b) { return (a | 0x20) == b; });
-      title = index ? std::string(indexCaption) : ZoneLineText(name);
+      title = dos::EqualsIgnoreAsciiCase(name, "index") ? std::string(indexCaption)
+                                                        : ZoneLineText(name);
     }
     if (title.empty()) title.append("#").append(std::to_string(t.topic));
     title.resize(std::min(title.size(), room));

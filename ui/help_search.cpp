@@ -5,6 +5,7 @@
 #include <string>
 
 #include "helpfile/topic_search.h"
+#include "host/dos/dosname.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/tune.h"
@@ -188,9 +189,7 @@ void THelpTextZone::FollowLink(int topic) {
 bool THelpTextZone::IsIndexTopic() const {
   if (currentTopic_ < 0) return false;
   const std::string& name = access_->topics()[static_cast<std::size_t>(currentTopic_)].name;
-  return name.size() == 5 && std::equal(name.begin(), name.end(), "index", [](char a, char b) {
-           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
-         });
+  return dos::EqualsIgnoreAsciiCase(name, "index");
 }
 
 bool THelpTextZone::TypeAhead(int key) {

@@ -21,6 +21,9 @@ class FrontEnd {
   // Output to the display (and input into the buffers) in the middle of the program's work:
   // no hooks run.
   virtual void Present() {}
+  // A look at the input in the middle of the program's work: input into the buffers, output
+  // to the display, never a wait and no hooks (a resize waits for the next Pump).
+  virtual void PollInput() { Present(); }
   virtual std::int64_t Now() = 0;
   // Block for ms milliseconds while input keeps arriving; no hooks run.
   virtual void Sleep(int ms) = 0;

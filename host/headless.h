@@ -71,6 +71,8 @@ class Headless : public FrontEnd {
 
   // FrontEnd.
   void Pump(int wait_ms) override;
+  // Counts as a pump: the script and the clock's auto advance run.
+  void PollInput() override { Pump(0); }
   std::int64_t Now() override { return now_; }
   void Sleep(int ms) override;
   int BlockingRounds() const override { return 100000; }

@@ -30,8 +30,8 @@ namespace {
 
 constexpr const char* kRestore = kTerminalRestore;
 constexpr const char* kTakeOver = kTerminalTakeOver;
-// A key counts as held this long after its last input (terminals report no releases;
-// key repeat comes faster than this).
+// A key counts as held while its repeats come at most this far apart (terminals report no
+// releases; key repeat comes faster than this).
 constexpr int kKeyHoldMs = 60;
 
 volatile std::sig_atomic_t g_acquired = 0;
@@ -151,6 +151,7 @@ class Terminal : public FrontEnd {
   }
 
   void Present() override { Service(0, false); }
+  void PollInput() override { Service(0, false); }
 
   std::int64_t Now() override { return MonotonicMilliseconds(); }
 
@@ -328,7 +329,6 @@ class Terminal : public FrontEnd {
         suspend = true;  // Ctrl+Z
       } else {
         machine_.keyboard().Push(event.key);
-        machine_.keyboard().NoteKeyInput(now);
       }
     }
     machine_.mouse().TakeInput(0);

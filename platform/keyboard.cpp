@@ -54,6 +54,20 @@ void WaitForInput(int milliseconds) {
   host::TheMachine().Pump(milliseconds < 0 ? 0 : milliseconds);
 }
 
+bool TakeWaitingKey(std::int32_t code) {
+  host::Machine& machine = host::TheMachine();
+  machine.front_end().PollInput();
+  host::Keystroke taken;
+  return machine.keyboard().TakeFirst(
+      [code](const host::Keystroke& key) {
+        // Read as ReadKey would: a key without a character (0, or E0h with a scan code) is
+        // extended, with the shift flags it was typed with.
+        const bool extended = key.character == 0 || (key.character == 0xE0 && key.scan != 0);
+        return MakeKeyEvent(extended ? 0 : key.character, key.scan, key.shift).code == code;
+      },
+      taken);
+}
+
 void ReadKey(KeyEvent& event) {
   host::Keyboard& keyboard = host::TheMachine().keyboard();
   int character = keyboard.ReadConsoleChar();
@@ -74,9 +88,8 @@ void FlushKeys() {
 
 void WaitKeysReleased() {
   host::Keyboard& keyboard = host::TheMachine().keyboard();
-  while (!keyboard.LastScanWasRelease()) {
-    while (keyboard.Waiting()) keyboard.Read();
-  }
+  // Only what the held key types is dropped; keys typed after it stay waiting, in order.
+  while (!keyboard.LastScanWasRelease()) keyboard.DropHeldRepeats();
 }
 
 void WaitKeyOrClick(KeyEvent& event) {

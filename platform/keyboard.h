@@ -65,10 +65,14 @@ bool KeyWaiting();
 // Waits at most this long for a keystroke or mouse input; returns at once when some is waiting
 // or arrives. An idle event loop sleeps here instead of spinning.
 void WaitForInput(int milliseconds);
+// Looks at the keys typed so far without waiting (and without letting a resize in: it is
+// taken at the next poll): takes the first one whose key code is code and answers true;
+// every other key stays waiting, in order. For long work that Escape may stop.
+bool TakeWaitingKey(std::int32_t code);
 // Waits for a keystroke.
 void ReadKey(KeyEvent& event);
 void FlushKeys();
-// Discards keystrokes until the keyboard reports a key release.
+// Waits until the key read last is released, dropping its repeats; other keys stay waiting.
 void WaitKeysReleased();
 // Waits for a key, or a complete left click (an empty event).
 void WaitKeyOrClick(KeyEvent& event);

@@ -51,7 +51,27 @@ bool KeyWaiting() {
 }
 
 void WaitForInput(int milliseconds) {
-  host::TheMachine().Pump(milliseconds < 0 ? 0 : milliseconds);
+  host::TheMachine().Pump(milliseconds < 0 ? -1 : milliseconds);
+}
+
+int StartTimer(std::int64_t dueMilliseconds) {
+  return host::TheMachine().timers().Add(dueMilliseconds);
+}
+
+void StopTimer(int id) {
+  host::TheMachine().timers().Remove(id);
+}
+
+int WatchFile(const std::string& path) {
+  return host::TheMachine().watches().Add(path);
+}
+
+void StopWatchingFile(int id) {
+  host::TheMachine().watches().Remove(id);
+}
+
+bool TakeFileChange(int& id) {
+  return host::TheMachine().watches().TakeChange(id);
 }
 
 bool TakeWaitingKey(std::int32_t code) {
@@ -107,6 +127,7 @@ void WaitKeyOrClick(KeyEvent& event) {
       got = true;
     }
     if (got) return;
+    WaitForInput(-1);
   }
 }
 

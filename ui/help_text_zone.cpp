@@ -82,8 +82,11 @@ bool THelpTextZone::LoadHelpFile(const std::string& name) {
 
 bool THelpTextZone::ReloadHelpFile() {
   if (helpFileName_.empty()) return false;
-  // A note shown now hides a caption that is about to change.
-  noteCaption_.clear();
+  // A note shown now gives way to the caption it hides.
+  if (!noteCaption_.empty()) {
+    if (caption_ == noteCaption_) SetCaption(noteHidden_.c_str());
+    noteCaption_.clear();
+  }
   auto fresh = std::make_unique<helpfile::HelpAccess>();
   if (!fresh->ReadHelpIndex(helpFileName_)) {
     ShowNote(kNoteNotReloaded);

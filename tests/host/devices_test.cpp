@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +295,55 @@ TEST(KeyReleaseTest, TakingAKeyFromTheMiddleKeepsPastesInPlace) {
   ASSERT_TRUE(keyboard.TakePaste(text));
   EXPECT_EQ(text, "pasted");
   EXPECT_EQ(keyboard.Read(), b);
+}
+
+TEST(FileWatchTest, NewVersionsOnceWholeAndNothingElse) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/orvex-watch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  auto write = [](const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(dir / "help.hlp", "one");
+  fs::create_symlink(dir / "help.hlp", dir / "link.hlp");
+  FileWatches watches;
+  const int plain = watches.Add((dir / "help.hlp").string());
+  const int link = watches.Add((dir / "link.hlp").string());
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(link, 0);
+  auto changes = [&] {
+    watches.TakeEvents();  // inotify queues its events as the file system changes
+    std::vector<int> ids;
+    for (int id = 0; watches.TakeChange(id);) ids.push_back(id);
+    return ids;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> action;
+    std::vector<int> changed;
+  };
+  const std::vector<Step> steps = {
+      {"written again", [&] { write(dir / "help.hlp", "two"); }, {plain, link}},
+      {"another file of the folder", [&] { write(dir / "other.hlp", "x"); }, {}},
+      {"written under another name, renamed into place",
+       [&] {
+         write(dir / ".help.hlp.tmp", "three");
+         fs::rename(dir / ".help.hlp.tmp", dir / "help.hlp");
+       },
+       {plain, link}},
+      {"removed", [&] { fs::remove(dir / "help.hlp"); }, {}},
+      {"created again", [&] { write(dir / "help.hlp", "four"); }, {plain, link}},
+      {"read only", [&] { std::ifstream(dir / "help.hlp").get(); }, {}},
+  };
+  for (const Step& step : steps) {
+    step.action();
+    EXPECT_EQ(changes(), step.changed) << step.name;
+  }
+  watches.Remove(plain);
+  write(dir / "help.hlp", "five");
+  EXPECT_EQ(changes(), std::vector<int>{link}) << "the other watch of the folder stays";
+  fs::remove_all(dir);
 }
 
 TEST_F(DevicesTest, DelayRunsOnTheVirtualClock) {

@@ -66,10 +66,11 @@ void FileWatches::Remove(int id) {
   auto it =
       std::find_if(watched_.begin(), watched_.end(), [id](const Watched& w) { return w.id == id; });
   if (it == watched_.end()) return;
-  for (const auto& [wd, name] : it->places) {
+  for (const auto& place : it->places) {
+    const int wd = place.first;
     const bool shared = std::any_of(watched_.begin(), watched_.end(), [&](const Watched& w) {
       return w.id != id && std::any_of(w.places.begin(), w.places.end(),
-                                       [&](const auto& place) { return place.first == wd; });
+                                       [wd](const auto& other) { return other.first == wd; });
     });
     // One folder has one watch descriptor, shared by every file watched in it.
     if (!shared) ::inotify_rm_watch(fd_, wd);

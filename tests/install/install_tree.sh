@@ -26,17 +26,22 @@ for file in bin/orvcomp bin/orview bin/orvex-edit bin/orvex-html bin/orvex-keys 
             share/man/man5/orvex-source.5.gz \
             include/orvex/ui/help_window.h include/orvex/platform/screen.h \
             include/orvex/helpfile/help_access.h include/orvex/host/machine.h \
-            include/orvex/host/dos/dosname.h \
-            lib/liborvex_ui.a lib/liborvex_platform.a lib/liborvex_helpfile.a lib/liborvex_host.a \
-            lib/liborvex_dos.a lib/cmake/ORVEX/ORVEXConfig.cmake lib/pkgconfig/orvex.pc; do
+            include/orvex/host/dos/dosname.h; do
   [ -e "$P/$file" ] || fail "not installed: $file"
 done
+# The libraries lie in lib/, or in its multiarch folder where the system has one.
+LIB=$(dirname "$(find "$P/lib" -name liborvex_ui.a | head -1)")
+for file in liborvex_ui.a liborvex_platform.a liborvex_helpfile.a liborvex_host.a liborvex_dos.a \
+            cmake/ORVEX/ORVEXConfig.cmake pkgconfig/orvex.pc; do
+  [ -e "$LIB/$file" ] || fail "not installed: $file in ${LIB#"$P"/}"
+done
 # Nothing installed points back into the build or the source tree, or at the install root.
-leaks=$(grep -rlF -e "$BUILD" -e "$SOURCE" -e "$WORK" "$P/lib/cmake" "$P/lib/pkgconfig" 2>/dev/null)
+leaks=$(grep -rlF -e "$BUILD" -e "$SOURCE" -e "$WORK" "$LIB/cmake" "$LIB/pkgconfig" 2>/dev/null)
 [ -z "$leaks" ] || fail "installed files name the build: $leaks"
 
 # The tree works wherever it lies: move it, and work from an unrelated folder.
 mv "$P" "$WORK/moved"
+LIB="$WORK/moved/${LIB#"$P"/}"
 P="$WORK/moved"
 mkdir -p "$WORK/elsewhere" "$WORK/home"
 cd "$WORK/elsewhere" || exit 1
@@ -93,7 +98,7 @@ cmake -S "$SOURCE/examples/context-help" -B "$WORK/example" -DCMAKE_PREFIX_PATH=
   cmake --build "$WORK/example" -j 2 >> "$WORK/example.log" 2>&1 ||
   { cat "$WORK/example.log"; fail "the example did not build"; }
 [ -s "$WORK/example/context-help.hlp" ] || fail "the example's help was not compiled"
-grep -qx "ORVEX_DIR:PATH=$P/lib/cmake/ORVEX" "$WORK/example/CMakeCache.txt" ||
+grep -qx "ORVEX_DIR:PATH=$LIB/cmake/ORVEX" "$WORK/example/CMakeCache.txt" ||
   fail "the example found another package: $(grep ORVEX_DIR "$WORK/example/CMakeCache.txt")"
 run_in_tmux "$WORK/example/context-help"
 wait_for "Context help example"
@@ -110,7 +115,7 @@ keys Escape
 wait_exit 0
 
 # The same program through pkg-config, and every installed header on its own feet.
-export PKG_CONFIG_PATH="$P/lib/pkgconfig"
+export PKG_CONFIG_PATH="$LIB/pkgconfig"
 if command -v pkg-config > /dev/null; then
   # shellcheck disable=SC2046,SC2086
   g++ $FLAGS $(pkg-config --cflags orvex) -o "$WORK/by-pkg-config" \

@@ -36,8 +36,9 @@ for file in ./usr/bin/orvcomp ./usr/bin/orview ./usr/bin/orvex-edit ./usr/bin/or
             ./usr/bin/orvex-keys ./usr/share/orvex/ORVEX.DAT ./usr/share/orvex/help/orvex.hlp \
             ./usr/share/man/man1/orview.1.gz ./usr/share/man/man5/orvex-source.5.gz \
             ./usr/share/doc/orvex-help/copyright ./usr/share/doc/orvex-help/html/index.html \
-            ./usr/include/orvex/ui/help_window.h ./usr/lib/liborvex_ui.a \
-            ./usr/lib/cmake/ORVEX/ORVEXConfig.cmake ./usr/lib/pkgconfig/orvex.pc; do
+            ./usr/share/doc/orvex-help/changelog.Debian.gz ./usr/include/orvex/ui/help_window.h \
+            ./usr/lib/.*liborvex_ui.a ./usr/lib/.*cmake/ORVEX/ORVEXConfig.cmake \
+            ./usr/lib/.*pkgconfig/orvex.pc; do
   grep -q " $file\$" "$WORK/contents" || fail "not in the package: $file"
 done
 outside=$(awk '{print $6}' "$WORK/contents" | grep -v '^\./usr/' | grep -v '^\./$')

@@ -114,6 +114,34 @@ wait_gone "Save would save the file."
 keys Escape
 wait_exit 0
 
+# orvex_add_help: its options reach the compiler (a line wider than WIDTH is a finding shown
+# as a warning; with UTF8 a character that code page 437 lacks fails), an include is
+# followed, and a source that does not compile fails the build with the compiler's report.
+mkdir -p "$WORK/helpers"
+cat > "$WORK/helpers/CMakeLists.txt" << 'END'
+cmake_minimum_required(VERSION 3.20)
+project(helpers LANGUAGES CXX)
+find_package(ORVEX CONFIG REQUIRED)
+add_executable(tiny tiny.cpp)
+orvex_add_help(tiny book.txt UTF8 WIDTH 60 OUTPUT Book.hlp DEPENDS part.txt)
+END
+echo 'int main() { return 0; }' > "$WORK/helpers/tiny.cpp"
+printf '<Contents>Caf\xc3\xa9\r\n[@include(part.txt)]\r\n' > "$WORK/helpers/book.txt"
+printf '%070d\r\n' 0 > "$WORK/helpers/part.txt"
+cmake -S "$WORK/helpers" -B "$WORK/helpers/build" -DCMAKE_PREFIX_PATH="$P" > "$WORK/helpers.log" 2>&1 &&
+  cmake --build "$WORK/helpers/build" >> "$WORK/helpers.log" 2>&1 ||
+  fail "orvex_add_help: $(cat "$WORK/helpers.log")"
+[ -s "$WORK/helpers/build/Book.hlp" ] || fail "orvex_add_help wrote no Book.hlp"
+grep -q "Help window size .* Not Ok" "$WORK/helpers.log" ||
+  fail "WIDTH did not reach the compiler, or its finding was not shown: $(cat "$WORK/helpers.log")"
+printf 'Price: 5 \xe2\x82\xac\r\n' > "$WORK/helpers/part.txt"
+if cmake --build "$WORK/helpers/build" > "$WORK/helpers.log" 2>&1; then
+  fail "a help source that does not compile did not fail the build (UTF8 lost?)"
+fi
+grep -q "book.txt does not compile" "$WORK/helpers.log" || fail "no report: $(cat "$WORK/helpers.log")"
+grep -q "U+20AC cannot be written in code page 437" "$WORK/helpers.log" ||
+  fail "the report lacks the compiler's reason: $(cat "$WORK/helpers.log")"
+
 # The same program through pkg-config, and every installed header on its own feet.
 export PKG_CONFIG_PATH="$LIB/pkgconfig"
 if command -v pkg-config > /dev/null; then

@@ -45,30 +45,64 @@ class HelpReloadTest : public HelpTest {
 TEST_F(HelpReloadTest, SameTopicAndPlaceElseContentsElseIndex) {
   struct Case {
     const char* name;
-    std::string next;  // the new version's source
-    View view;         // what shows after the reload
-    std::string line;  // its first line
+    std::vector<std::string> topics;  // of the new version
+    int lines;
+    bool contents;
+    // What shows after the reload: caption, top line, left column, cursor; its first line.
+    const char* caption;
+    int top, left, column, line;
+    const char* first;
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"same topic, same place",
-       Source({"A", "B", "C"}, 60, "new"),
-       {"Title B - Help file reloaded", 20, 4, 7, 30},
+       {"A", "B", "C"},
+       60,
+       true,
+       "Title B - Help file reloaded",
+       20,
+       4,
+       7,
+       30,
        "new line 1 next"},
       {"a topic added before it in name order",
-       Source({"A", "AA", "B", "C"}, 60, "new"),
-       {"Title B - Help file reloaded", 20, 4, 7, 30},
+       {"A", "AA", "B", "C"},
+       60,
+       true,
+       "Title B - Help file reloaded",
+       20,
+       4,
+       7,
+       30,
        "new line 1 next"},
       {"its text shorter: the cursor clamped",
-       Source({"A", "B", "C"}, 12, "new"),
-       {"Title B - Help file reloaded", 1, 4, 7, 12},
+       {"A", "B", "C"},
+       12,
+       true,
+       "Title B - Help file reloaded",
+       1,
+       4,
+       7,
+       12,
        "new line 1 next"},
       {"the topic gone: Contents",
-       Source({"A", "C"}, 60, "new"),
-       {"Welcome - Help file reloaded", 1, 1, 1, 1},
+       {"A", "C"},
+       60,
+       true,
+       "Welcome - Help file reloaded",
+       1,
+       1,
+       1,
+       1,
        "Start first"},
       {"the topic and Contents gone: Index",
-       Source({"A", "C"}, 60, "new", false),
-       {"Index - Help file reloaded", 1, 1, 1, 1},
+       {"A", "C"},
+       60,
+       false,
+       "Index - Help file reloaded",
+       1,
+       1,
+       1,
+       1,
        ""},
   };
   for (const Case& c : cases) {
@@ -77,10 +111,11 @@ TEST_F(HelpReloadTest, SameTopicAndPlaceElseContentsElseIndex) {
     OpenWindowOn(path);
     PlaceInB();
     ASSERT_EQ(ViewNow(), (View{"Title B", 20, 4, 7, 30}));
-    Compile(c.next);
+    Compile(Source(c.topics, c.lines, "new", c.contents));
     EXPECT_TRUE(window_->ReloadHelpFile());
-    EXPECT_EQ(ViewNow(), c.view);
-    EXPECT_EQ(Lines().front().substr(0, c.line.size()), c.line);
+    EXPECT_EQ(ViewNow(), (View{c.caption, c.top, c.left, c.column, c.line}));
+    const std::string first = c.first;
+    EXPECT_EQ(Lines().front().substr(0, first.size()), first);
     // The note lasts until the next key.
     Key(kKeyDown);
     EXPECT_EQ(Caption().find(" - Help file reloaded"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "host/machine.h"
 #include "host/terminal_input.h"
 #include "host/terminal_output.h"
+#include "host/terminfo.h"
 #include "host/timers.h"
 
 #if ORVEX_SANITIZED
@@ -67,10 +68,26 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 // The console's tone generator answers on this terminal.
 volatile sig_atomic_t g_tone = 0;
 
+// What sets the scroll region back to the whole terminal, for a program stopped in the middle
+// of moving rows. Written only while no output is going out.
+char g_region_reset[64];
+volatile sig_atomic_t g_region_reset_size = 0;
+
+void SetRegionReset(const std::string& reset) {
+  g_region_reset_size = 0;
+  if (reset.size() > sizeof g_region_reset) return;
+  std::memcpy(g_region_reset, reset.data(), reset.size());
+  g_region_reset_size = static_cast<sig_atomic_t>(reset.size());
+}
+
 // Async-signal-safe.
 void RestoreTerminal() {
   if (!g_acquired) return;
   g_acquired = 0;
+  if (const std::size_t size = static_cast<std::size_t>(g_region_reset_size); size > 0) {
+    WriteAll(g_out_fd, "\x18", 1);  // a sequence cut short ends before the reset
+    WriteAll(g_out_fd, g_region_reset, size);
+  }
   WriteAll(g_out_fd, kRestore, std::strlen(kRestore));
   tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
 }
@@ -157,8 +174,10 @@ void CatchStops(bool catch_them) {
 
 class Terminal : public FrontEnd {
  public:
-  explicit Terminal(Machine& machine) : machine_(machine) {
-    renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM")));
+  explicit Terminal(Machine& machine) : machine_(machine), terminfo_(std::getenv("TERM")) {
+    renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM"),
+                                             std::getenv("NO_COLOR"), terminfo_));
+    renderer_.set_scroll_capabilities(ScrollCapabilitiesOf(terminfo_));
     tone_ = ioctl(g_out_fd, KIOCSOUND, 0) == 0;
     g_tone = tone_;
     ReadSize();
@@ -224,6 +243,7 @@ class Terminal : public FrontEnd {
       columns_ = ws.ws_col;
       rows_ = ws.ws_row;
     }
+    SetRegionReset(renderer_.RegionReset(rows_));
     machine_.video().SetDisplaySize(columns_, rows_);
   }
 
@@ -248,6 +268,9 @@ class Terminal : public FrontEnd {
   void TakeOver() {
     tcsetattr(g_in_fd, TCSAFLUSH, &raw_);
     WriteAll(g_out_fd, kTakeOver, std::strlen(kTakeOver));
+    // A region left behind by a program stopped before it could reset it.
+    const std::string reset = renderer_.RegionReset(rows_);
+    WriteAll(g_out_fd, reset.data(), reset.size());
     renderer_.Invalidate();
   }
 
@@ -400,6 +423,7 @@ class Terminal : public FrontEnd {
   }
 
   Machine& machine_;
+  Terminfo terminfo_;  // what the terminal can do, by its TERM
   TerminalInputParser parser_;
   ScreenRenderer renderer_;
   std::string out_;

@@ -1,14 +1,14 @@
 #include "host/terminal_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "host/dos/codepage.h"
 #include "host/palette.h"
+#include "host/terminfo.h"
 #include "host/video.h"
 
 namespace orvex::host {
@@ -24,14 +24,6 @@ void AppendNumber(std::string& out, int n) {
   char buffer[16];
   int len = std::snprintf(buffer, sizeof buffer, "%d", n);
   out.append(buffer, static_cast<std::size_t>(len));
-}
-
-void MoveTo(std::string& out, int column, int row) {
-  out += "\x1b[";
-  AppendNumber(out, row + 1);
-  out += ';';
-  AppendNumber(out, column + 1);
-  out += 'H';
 }
 
 void AppendBase64(std::string& out, std::string_view bytes) {
@@ -52,43 +44,6 @@ void AppendBase64(std::string& out, std::string_view bytes) {
   out += kDigits[(v >> 12) & 0x3F];
   out += rest == 2 ? kDigits[(v >> 6) & 0x3F] : '=';
   out += '=';
-}
-
-std::string ReadTerminfo(const std::string& dir, const std::string& term) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
-  for (const std::string& path : {dir + "/" + term[0] + "/" + term, dir + "/" + hex + "/" + term}) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() <= 1 << 20) return data;
-  }
-  return {};
-}
-
-int ColorsOfTerminfo(const std::string& data) {
-  auto u16 = [&](std::size_t at) -> int {
-    if (at + 2 > data.size()) return -1;
-    return static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8);
-  };
-  int magic = u16(0);
-  int width = magic == 0432 ? 2 : magic == 01036 ? 4 : 0;
-  if (width == 0) return -1;
-  int names = u16(2), bools = u16(4), nums = u16(6);
-  if (names < 0 || bools < 0 || nums < 0) return -1;
-  constexpr int kMaxColors = 13;
-  if (nums <= kMaxColors) return -1;
-  std::size_t at = 12 + static_cast<std::size_t>(names) + bools;
-  if (at & 1) ++at;
-  at += static_cast<std::size_t>(kMaxColors) * width;
-  if (at + width > data.size()) return -1;
-  if (width == 2) {
-    int v = u16(at);
-    return v == 0xFFFF || v == 0xFFFE ? -1 : v;
-  }
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-  return static_cast<std::int32_t>(v) < 0 ? -1 : static_cast<int>(v);
 }
 
 }  // namespace
@@ -113,73 +68,548 @@ std::string ClipboardSequence(std::string_view text, bool greek) {
 }
 
 int TerminfoColors(const char* term) {
-  if (!term || !*term) return -1;
-  std::string name = term;
-  if (name.find('/') != std::string::npos || name == "." || name == "..") return -1;
-  std::vector<std::string> dirs;
-  if (const char* t = std::getenv("TERMINFO")) dirs.push_back(t);
-  if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.terminfo");
-  if (const char* list = std::getenv("TERMINFO_DIRS")) {
-    std::string_view rest = list;
-    while (true) {
-      std::size_t colon = rest.find(':');
-      std::string_view one = rest.substr(0, colon);
-      if (!one.empty()) dirs.emplace_back(one);
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-  }
-  for (const char* d : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) dirs.push_back(d);
-  for (const std::string& dir : dirs) {
-    std::string data = ReadTerminfo(dir, name);
-    if (!data.empty()) return ColorsOfTerminfo(data);
-  }
-  return -1;
+  return Terminfo(term).Number("colors");
 }
 
-ColorMode DetectColorMode(const char* colorterm, const char* term) {
+ColorMode DetectColorMode(const char* colorterm, const char* term, const char* no_color,
+                          const Terminfo& entry) {
+  if (no_color != nullptr && *no_color != '\0') return ColorMode::kMonochrome;
+  int colors = entry.Number("colors");
+  // An entry that knows the terminal and gives it no colours: none, whatever else is set.
+  if (entry.known() && colors < 0) return ColorMode::kMonochrome;
   std::string_view ct = colorterm ? colorterm : "";
   if (ct == "truecolor" || ct == "24bit") return ColorMode::kTrueColor;
   std::string_view t = term ? term : "";
   if (t.ends_with("-direct")) return ColorMode::kTrueColor;
-  int colors = TerminfoColors(term);
   if (colors >= (1 << 24)) return ColorMode::kTrueColor;
   if (colors >= 256 || t.find("256color") != std::string_view::npos) return ColorMode::k256;
   return ColorMode::k16;
 }
 
-std::string ScreenRenderer::Sgr(std::uint8_t attribute, bool blink) const {
-  int fg = attribute & 0x0F;
-  int bg = blink ? (attribute >> 4) & 7 : attribute >> 4;
-  std::string out = "\x1b[0";
-  if (blink && (attribute & 0x80)) out += ";5";
-  switch (mode_) {
-    case ColorMode::kTrueColor:
-      for (int pass = 0; pass < 2; ++pass) {
-        std::uint32_t rgb = kVgaPalette[pass == 0 ? fg : bg];
-        out += pass == 0 ? ";38;2;" : ";48;2;";
-        AppendNumber(out, static_cast<int>(rgb >> 16));
-        out += ';';
-        AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
-        out += ';';
-        AppendNumber(out, static_cast<int>(rgb & 0xFF));
-      }
+ColorMode DetectColorMode(const char* colorterm, const char* term, const char* no_color) {
+  return DetectColorMode(colorterm, term, no_color, Terminfo(term));
+}
+
+bool ScrollCapabilities::usable() const {
+  bool lines = (!il.empty() || !il1.empty()) && (!dl.empty() || !dl1.empty());
+  return lines ||
+         (!csr.empty() && (!ind.empty() || !indn.empty()) && (!ri.empty() || !rin.empty()));
+}
+
+ScrollCapabilities ScrollCapabilitiesOf(const Terminfo& entry) {
+  ScrollCapabilities c;
+  c.csr = entry.String("csr");
+  c.ind = entry.String("ind");
+  c.indn = entry.String("indn");
+  c.ri = entry.String("ri");
+  c.rin = entry.String("rin");
+  c.il = entry.String("il");
+  c.il1 = entry.String("il1");
+  c.dl = entry.String("dl");
+  c.dl1 = entry.String("dl1");
+  c.bce = entry.Flag("bce");
+  return c;
+}
+
+namespace {
+
+// Renditions on a terminal without colours.
+constexpr int kUnderline = 1, kReverse = 2, kBold = 4, kDim = 8;
+constexpr int kBlinking = 0x100;
+
+bool IsBlank(std::uint8_t code) {
+  return code == ' ' || code == 0;
+}
+
+// The roles of the library's attributes, shown without colour: links underlined; the selected
+// link, selections and the focus in reverse video; hot keys underlined, disabled buttons dim.
+int MonochromeStyle(std::uint8_t attribute, std::uint8_t code) {
+  switch (attribute) {
+    case 0xF2:  // a link in a help text
+      return kUnderline;
+    case 0x2E:  // the selected link
+    case 0x02:  // a link inside a selection
+    case 0x82:
+      return kReverse | kUnderline;
+    case 0x0E:  // the selected link inside a selection
+    case 0x8E:
+      return kReverse | kUnderline | kBold;
+    case 0x0F:  // a selection (and the close box)
+    case 0x8F:
+    case 0xF1:  // the focused button, the active window's title
+      return kReverse;
+    case 0x1F:  // the focused text zone's caption; a blue window's frame stays plain
+      return code >= 0xB3 && code <= 0xDA ? 0 : kReverse;
+    case 0xF4:  // the hot key of the focused button or caption
+    case 0x1C:
+      return kReverse | kUnderline;
+    case 0x74:  // the hot key of a button
+      return kUnderline;
+    case 0x73:  // a disabled button
+      return kDim;
+    default:
+      return 0;
+  }
+}
+
+void AppendColor(std::string& out, ColorMode mode, int color, bool background) {
+  switch (mode) {
+    case ColorMode::kTrueColor: {
+      std::uint32_t rgb = kVgaPalette[color];
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(out, static_cast<int>(rgb >> 16));
+      out += ';';
+      AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+      out += ';';
+      AppendNumber(out, static_cast<int>(rgb & 0xFF));
       break;
+    }
     case ColorMode::k256:
-      out += ";38;5;";
-      AppendNumber(out, k256[fg]);
-      out += ";48;5;";
-      AppendNumber(out, k256[bg]);
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(out, k256[color]);
       break;
-    case ColorMode::k16:
-      out += ';';
-      AppendNumber(out, (fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-      out += ';';
-      AppendNumber(out, (bg & 8 ? 100 : 40) + kAnsi[bg & 7]);
+    default:
+      AppendNumber(
+          out, (color & 8 ? (background ? 100 : 90) : (background ? 40 : 30)) + kAnsi[color & 7]);
       break;
   }
+}
+
+std::size_t GlyphBytes(char32_t glyph) {
+  return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+// A block of rows the terminal moves: rows top to bottom (from 0) by count rows, up (towards
+// row 0) or down.
+struct ScreenRenderer::Move {
+  int top = 0;
+  int bottom = 0;
+  int count = 0;
+  bool up = true;
+};
+
+std::string ScreenRenderer::Sgr(std::uint8_t attribute, bool blink) const {
+  std::string out = "\x1b[0";
+  if (mode_ == ColorMode::kMonochrome) {
+    int style = MonochromeStyle(attribute, ' ');
+    if (style & kBold) out += ";1";
+    if (style & kDim) out += ";2";
+    if (style & kUnderline) out += ";4";
+    if (blink && (attribute & 0x80)) out += ";5";
+    if (style & kReverse) out += ";7";
+    out += 'm';
+    return out;
+  }
+  int fg = attribute & 0x0F;
+  int bg = blink ? (attribute >> 4) & 7 : attribute >> 4;
+  if (blink && (attribute & 0x80)) out += ";5";
+  out += ';';
+  AppendColor(out, mode_, fg, false);
+  out += ';';
+  AppendColor(out, mode_, bg, true);
   out += 'm';
   return out;
+}
+
+// What a cell is drawn with: colours (foreground, background, blinking) or, without colours,
+// the monochrome style and blinking.
+int ScreenRenderer::Rendition(std::uint16_t cell) const {
+  auto attribute = static_cast<std::uint8_t>(cell >> 8);
+  int blinking = blink_ && (attribute & 0x80) ? kBlinking : 0;
+  if (mode_ == ColorMode::kMonochrome) {
+    return MonochromeStyle(attribute, static_cast<std::uint8_t>(cell)) | blinking;
+  }
+  int bg = blink_ ? (attribute >> 4) & 7 : attribute >> 4;
+  return (attribute & 0x0F) | bg << 4 | blinking;
+}
+
+// What of a rendition shows on a blank: the background, or underline and reverse video.
+int ScreenRenderer::BlankLook(int rendition) const {
+  return rendition & (mode_ == ColorMode::kMonochrome ? kUnderline | kReverse : 0xF0);
+}
+
+// Whether the terminal shows cell where it shows shown: the same glyph in the same rendition,
+// or two blanks on the same background.
+bool ScreenRenderer::LooksSame(std::uint16_t shown, std::uint16_t cell) const {
+  if (shown == cell) return true;
+  auto a = static_cast<std::uint8_t>(shown), b = static_cast<std::uint8_t>(cell);
+  if (IsBlank(a) && IsBlank(b)) return BlankLook(Rendition(shown)) == BlankLook(Rendition(cell));
+  return a == b && Rendition(shown) == Rendition(cell);
+}
+
+void ScreenRenderer::AppendRendition(std::string& out, int from, int to) const {
+  if (from == to) return;
+  bool whole =
+      from < 0 || mode_ == ColorMode::kMonochrome || ((from & kBlinking) && !(to & kBlinking));
+  if (whole) {
+    if (mode_ == ColorMode::kMonochrome) {
+      out += "\x1b[0";
+      if (to & kBold) out += ";1";
+      if (to & kDim) out += ";2";
+      if (to & kUnderline) out += ";4";
+      if (to & kBlinking) out += ";5";
+      if (to & kReverse) out += ";7";
+      out += 'm';
+      return;
+    }
+    out += "\x1b[0";
+    if (to & kBlinking) out += ";5";
+    out += ';';
+    AppendColor(out, mode_, to & 0x0F, false);
+    out += ';';
+    AppendColor(out, mode_, (to >> 4) & 0x0F, true);
+    out += 'm';
+    return;
+  }
+  // Only what changed.
+  out += "\x1b[";
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if ((to & kBlinking) && !(from & kBlinking)) {
+    separate();
+    out += '5';
+  }
+  if ((to & 0x0F) != (from & 0x0F)) {
+    separate();
+    AppendColor(out, mode_, to & 0x0F, false);
+  }
+  if ((to & 0xF0) != (from & 0xF0)) {
+    separate();
+    AppendColor(out, mode_, (to >> 4) & 0x0F, true);
+  }
+  out += 'm';
+}
+
+// The shortest way there: on the same row a carriage return or a step right or left, else an
+// absolute position.
+void ScreenRenderer::MoveCursor(std::string& out, State& state, int column, int row) const {
+  if (state.row == row && state.column == column) return;
+  std::string absolute = "\x1b[";
+  if (row != 0 || column != 0) AppendNumber(absolute, row + 1);
+  if (column != 0) {
+    absolute += ';';
+    AppendNumber(absolute, column + 1);
+  }
+  absolute += 'H';
+  std::string relative;
+  if (state.row == row && state.column >= 0) {
+    if (column == 0) {
+      relative = "\r";
+    } else {
+      int steps = column - state.column;
+      relative = "\x1b[";
+      if (steps != 1 && steps != -1) AppendNumber(relative, steps > 0 ? steps : -steps);
+      relative += steps > 0 ? 'C' : 'D';
+    }
+  }
+  out += !relative.empty() && relative.size() <= absolute.size() ? relative : absolute;
+  state.row = row;
+  state.column = column;
+}
+
+// Draws every cell that the terminal does not show as the adapter has it (every cell when
+// full), seen being what the terminal shows.
+void ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen,
+                           State& state, bool full, std::string& out) const {
+  const int columns = columns_;
+  auto glyph_of = [&](std::uint16_t cell) {
+    auto code = static_cast<std::uint8_t>(cell & 0xFF);
+    char32_t glyph =
+        greek_ && code >= 0x80 && code <= 0x97 ? dos::Cp737Glyph(code) : dos::Cp437Glyph(code);
+    if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) glyph = U' ';  // never a control
+    return glyph;
+  };
+  std::string step;
+  for (int row = 0; row < rows_; ++row) {
+    const std::uint16_t* line = video.cells() + static_cast<std::size_t>(row) * video.columns();
+    std::uint16_t* seen_line = seen.data() + static_cast<std::size_t>(row) * columns;
+    // Most rows are unchanged between two polls.
+    if (!full && std::memcmp(line, seen_line, sizeof(std::uint16_t) * columns) == 0) continue;
+    for (int column = 0; column < columns; ++column) {
+      std::uint16_t cell = line[column];
+      if (!full && LooksSame(seen_line[column], cell)) {
+        seen_line[column] = cell;
+        continue;
+      }
+      seen_line[column] = cell;
+      if (state.row == row && state.column >= 0 && state.column < column) {
+        // Cells skipped since the cursor stood here are written again when that is shorter
+        // than a step over them, and they come out the same in the current rendition.
+        step.clear();
+        State moved = state;
+        MoveCursor(step, moved, column, row);
+        std::size_t again = 0;
+        for (int c = state.column; c < column && again <= step.size(); ++c) {
+          std::uint16_t skipped = line[c];
+          int rendition = Rendition(skipped);
+          bool same = rendition == state.rendition ||
+                      (IsBlank(static_cast<std::uint8_t>(skipped)) && state.rendition >= 0 &&
+                       BlankLook(rendition) == BlankLook(state.rendition));
+          again = same ? again + GlyphBytes(glyph_of(skipped)) : step.size() + 1;
+        }
+        if (again <= step.size()) {
+          for (int c = state.column; c < column; ++c) dos::AppendUtf8(out, glyph_of(line[c]));
+          state.column = column;
+        }
+      }
+      MoveCursor(out, state, column, row);
+      int rendition = Rendition(cell);
+      // A blank needs only the right background.
+      bool keep = IsBlank(static_cast<std::uint8_t>(cell)) && state.rendition >= 0 &&
+                  BlankLook(rendition) == BlankLook(state.rendition);
+      if (rendition != state.rendition && !keep) {
+        AppendRendition(out, state.rendition, rendition);
+        state.rendition = rendition;
+      }
+      dos::AppendUtf8(out, glyph_of(cell));
+      // Without autowrap the cursor stays in the last column: its place is then unknown.
+      state.column = column + 1 < columns ? column + 1 : -1;
+    }
+  }
+}
+
+// Looks for the block of rows that moved the most usefully from seen (what the terminal
+// shows) to the adapter's picture: rows whose changed part is found unchanged, once only, a
+// few rows higher or lower vote for that distance; for the best distances the run of rows
+// that gains the most by moving is taken. Rows need not be equal over their whole width (a
+// frame, a scroll bar's thumb): the cells that still differ are painted afterwards.
+bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::uint16_t>& seen,
+                              Move& move) const {
+  const int rows = rows_, columns = columns_;
+  if (rows < 2 || columns < 1) return false;
+  auto new_row = [&](int r) {
+    return video.cells() + static_cast<std::size_t>(r) * video.columns();
+  };
+  auto old_row = [&](int r) { return seen.data() + static_cast<std::size_t>(r) * columns; };
+  std::vector<char> changed(static_cast<std::size_t>(rows), 0);
+  int changed_rows = 0, first = columns, last = -1;
+  for (int r = 0; r < rows; ++r) {
+    const std::uint16_t* a = new_row(r);
+    const std::uint16_t* b = old_row(r);
+    int c = 0;
+    while (c < columns && a[c] == b[c]) ++c;
+    if (c == columns) continue;
+    int e = columns - 1;
+    while (a[e] == b[e]) --e;
+    changed[static_cast<std::size_t>(r)] = 1;
+    ++changed_rows;
+    first = std::min(first, c);
+    last = std::max(last, e);
+  }
+  if (changed_rows < 2) return false;
+  // The changed columns of every row, hashed.
+  const std::size_t span = static_cast<std::size_t>(last - first + 1);
+  auto hash = [&](const std::uint16_t* line) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t c = 0; c < span; ++c) h = (h ^ line[first + c]) * 1099511628211ull;
+    return h;
+  };
+  std::vector<std::uint64_t> new_hash(static_cast<std::size_t>(rows)),
+      old_hash(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    new_hash[static_cast<std::size_t>(r)] = hash(new_row(r));
+    old_hash[static_cast<std::size_t>(r)] = hash(old_row(r));
+  }
+  std::vector<int> votes(static_cast<std::size_t>(2 * rows), 0);
+  for (int r = 0; r < rows; ++r) {
+    if (!changed[static_cast<std::size_t>(r)]) continue;
+    int found = -1, matches = 0;
+    for (int o = 0; o < rows && matches < 2; ++o) {
+      if (o == r || old_hash[static_cast<std::size_t>(o)] != new_hash[static_cast<std::size_t>(r)])
+        continue;
+      if (std::memcmp(new_row(r) + first, old_row(o) + first, span * sizeof(std::uint16_t)) != 0)
+        continue;
+      found = o;
+      ++matches;
+    }
+    if (matches == 1) ++votes[static_cast<std::size_t>(found - r + rows)];
+  }
+  auto differ = [&](const std::uint16_t* a, const std::uint16_t* b) {
+    int n = 0;
+    for (int c = 0; c < columns; ++c) n += a[c] != b[c];
+    return n;
+  };
+  std::vector<int> plain(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    plain[static_cast<std::size_t>(r)] =
+        changed[static_cast<std::size_t>(r)] ? differ(new_row(r), old_row(r)) : 0;
+  }
+  long best_gain = 0;
+  for (int round = 0; round < 3; ++round) {
+    // The distance with the most votes not tried yet.
+    int distance = 0, most = 0;
+    for (int d = 1 - rows; d < rows; ++d) {
+      int v = votes[static_cast<std::size_t>(d + rows)];
+      if (d != 0 && (v > most || (v == most && v > 0 && std::abs(d) < std::abs(distance)))) {
+        most = v;
+        distance = d;
+      }
+    }
+    if (most == 0) break;
+    votes[static_cast<std::size_t>(distance + rows)] = 0;
+    // The run of rows that gains the most (cells that no longer need painting).
+    int from = std::max(0, -distance), to = std::min(rows, rows - distance);
+    long sum = 0, gain = 0;
+    int start = from, best_start = from, best_end = from - 1;
+    for (int r = from; r < to; ++r) {
+      long g = plain[static_cast<std::size_t>(r)] - differ(new_row(r), old_row(r + distance));
+      if (sum <= 0) {
+        sum = 0;
+        start = r;
+      }
+      sum += g;
+      if (sum > gain) {
+        gain = sum;
+        best_start = start;
+        best_end = r;
+      }
+    }
+    if (gain <= best_gain) continue;
+    best_gain = gain;
+    move.count = std::abs(distance);
+    move.up = distance > 0;
+    move.top = move.up ? best_start : best_start - move.count;
+    move.bottom = move.up ? best_end + move.count : best_end;
+  }
+  return best_gain > 0;
+}
+
+// Moves the block on the terminal (and in seen, as the terminal will show it), the scroll
+// region set back to the whole terminal at the end.
+void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int terminal_rows,
+                               std::vector<std::uint16_t>& seen, State& state,
+                               std::string& out) const {
+  const ScrollCapabilities& c = scroll_;
+  const int n = move.count;
+  // Rows the move leaves empty.
+  const int cleared_top = move.up ? move.bottom - n + 1 : move.top;
+  // What they are cleared to: blanks in the current background where the terminal does so
+  // (bce) and the picture is the whole terminal, else its default background.
+  const bool mono = mode_ == ColorMode::kMonochrome;
+  bool known = mono || (c.bce && columns_ == terminal_columns_);
+  std::uint16_t cleared = 0x0720;
+  if (mono) {
+    AppendRendition(out, state.rendition, Rendition(cleared));
+    state.rendition = Rendition(cleared);
+  } else if (known) {
+    // The background most of their blanks have.
+    int count[16] = {};
+    std::uint16_t example[16] = {};
+    for (int r = cleared_top; r < cleared_top + n; ++r) {
+      const std::uint16_t* line = video.cells() + static_cast<std::size_t>(r) * video.columns();
+      for (int col = 0; col < columns_; ++col) {
+        if (!IsBlank(static_cast<std::uint8_t>(line[col]))) continue;
+        int bg = (Rendition(line[col]) >> 4) & 0x0F;
+        if (count[bg]++ == 0) example[bg] = line[col];
+      }
+    }
+    int bg = static_cast<int>(std::max_element(count, count + 16) - count);
+    if (count[bg] == 0) {
+      known = false;
+    } else {
+      cleared = static_cast<std::uint16_t>((example[bg] & 0xFF00) | ' ');
+      AppendRendition(out, state.rendition, Rendition(cleared));
+      state.rendition = Rendition(cleared);
+    }
+  }
+  if (!known && !mono) {
+    out += "\x1b[0m";
+    state.rendition = -1;
+  }
+  auto repeat = [](const std::string& one, const std::string& many, int times) {
+    std::string once = Terminfo::Format(many, times);
+    std::string again;
+    if (!one.empty()) {
+      for (int i = 0; i < times; ++i) again += one;
+    }
+    if (once.empty() || (!again.empty() && again.size() <= once.size())) return again;
+    return once;
+  };
+  std::string insert = repeat(c.il1, c.il, n), remove = repeat(c.dl1, c.dl, n);
+  std::string forward = repeat(c.ind, c.indn, n), reverse = repeat(c.ri, c.rin, n);
+  bool region = !c.csr.empty() && ((move.up ? !forward.empty() : !reverse.empty()) ||
+                                   (!insert.empty() && !remove.empty()));
+  if (region) {
+    out += Terminfo::Format(c.csr, move.top, move.bottom);
+    state.row = state.column = -1;  // the cursor's place is not known after a new region
+    if (move.up ? !forward.empty() : !reverse.empty()) {
+      MoveCursor(out, state, 0, move.up ? move.bottom : move.top);
+      out += move.up ? forward : reverse;
+    } else {
+      MoveCursor(out, state, 0, move.top);
+      out += move.up ? remove : insert;
+    }
+    out += RegionReset(terminal_rows);
+  } else {
+    // Lines taken out at one end of the block and put in at the other: the rows below it
+    // go down and come back.
+    MoveCursor(out, state, 0, move.up ? move.top : move.bottom - n + 1);
+    out += remove;
+    MoveCursor(out, state, 0, move.up ? move.bottom - n + 1 : move.top);
+    out += insert;
+  }
+  state.row = state.column = -1;
+  // The same in seen.
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  auto line = [&](int r) { return seen.begin() + static_cast<std::ptrdiff_t>(r * width); };
+  if (move.up) {
+    std::copy(line(move.top + n), line(move.bottom + 1), line(move.top));
+  } else {
+    std::copy_backward(line(move.top), line(move.bottom - n + 1), line(move.bottom + 1));
+  }
+  for (int r = cleared_top; r < cleared_top + n; ++r) {
+    const std::uint16_t* now = video.cells() + static_cast<std::size_t>(r) * video.columns();
+    for (std::size_t col = 0; col < width; ++col) {
+      // Unknown: never taken as what the cell should show.
+      line(r)[static_cast<std::ptrdiff_t>(col)] =
+          known ? cleared : static_cast<std::uint16_t>(now[col] ^ 0xFFFF);
+    }
+  }
+}
+
+// Paints, moving blocks of rows first while that makes the output shorter.
+void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out) {
+  Move move;
+  if (!FindMove(video, shadow_, move)) {
+    Paint(video, shadow_, state_, false, out);
+    return;
+  }
+  // Painting alone, against moving and painting what is left.
+  std::vector<std::uint16_t> seen = shadow_;
+  State state = state_;
+  std::string best;
+  Paint(video, seen, state, false, best);
+  std::vector<std::uint16_t> best_seen;
+  best_seen.swap(seen);
+  State best_state = state;
+  std::vector<std::uint16_t> moved = shadow_;
+  State moved_state = state_;
+  std::string moves;
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0 && !FindMove(video, moved, move)) break;
+    ApplyMove(video, move, terminal_rows, moved, moved_state, moves);
+    seen = moved;
+    state = moved_state;
+    std::string trial = moves;
+    Paint(video, seen, state, false, trial);
+    if (trial.size() >= best.size()) break;
+    best.swap(trial);
+    best_seen.swap(seen);
+    best_state = state;
+  }
+  shadow_.swap(best_seen);
+  state_ = best_state;
+  out += best;
+}
+
+std::string ScreenRenderer::RegionReset(int terminal_rows) const {
+  if (scroll_.csr.empty() || terminal_rows < 1) return {};
+  return Terminfo::Format(scroll_.csr, 0, terminal_rows - 1);
 }
 
 void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_columns,
@@ -190,46 +620,32 @@ void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_
   if (rows < 0) rows = 0;
   bool full = shadow_.empty() || columns != columns_ || rows != rows_ || greek != greek_ ||
               video.blink() != blink_;
+  terminal_columns_ = terminal_columns;
+  std::string body;
   if (full) {
     // Anything outside the adapter's picture (a larger terminal) is blank.
-    out += "\x1b[0m\x1b[2J";
-    sgr_ = -1;
-    at_column_ = at_row_ = -1;
+    body += "\x1b[0m\x1b[2J";
+    state_ = State();
     columns_ = columns;
     rows_ = rows;
     greek_ = greek;
     blink_ = video.blink();
     shadow_.assign(static_cast<std::size_t>(columns) * rows, 0);
-  }
-  bool drew = false;
-  for (int row = 0; row < rows; ++row) {
-    const std::uint16_t* line = video.cells() + static_cast<std::size_t>(row) * video.columns();
-    std::uint16_t* seen_line = shadow_.data() + static_cast<std::size_t>(row) * columns;
-    // Most rows are unchanged between two polls.
-    if (!full && std::memcmp(line, seen_line, sizeof(std::uint16_t) * columns) == 0) continue;
-    for (int column = 0; column < columns; ++column) {
-      std::uint16_t cell = line[column];
-      std::uint16_t& seen = seen_line[column];
-      if (!full && cell == seen) continue;
-      seen = cell;
-      if (!drew && cursor_column_ >= 0) out += "\x1b[?25l";  // no cursor flicker while drawing
-      drew = true;
-      if (at_row_ != row || at_column_ != column) MoveTo(out, column, row);
-      int attribute = cell >> 8;
-      if (attribute != sgr_) {
-        out += Sgr(static_cast<std::uint8_t>(attribute), blink_);
-        sgr_ = attribute;
-      }
-      auto code = static_cast<std::uint8_t>(cell & 0xFF);
-      char32_t glyph =
-          greek && code >= 0x80 && code <= 0x97 ? dos::Cp737Glyph(code) : dos::Cp437Glyph(code);
-      if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) glyph = U' ';  // never a control
-      dos::AppendUtf8(out, glyph);
-      // Without autowrap the cursor stays in the last column: its place is then unknown.
-      at_row_ = row;
-      at_column_ = column + 1 < columns ? column + 1 : -1;
+    if (mode_ == ColorMode::kMonochrome) {
+      // Cleared to plain blanks, which is what most cells show without colours.
+      state_.rendition = 0;
+      shadow_.assign(shadow_.size(), 0x0720);
+      full = false;
     }
   }
+  if (!full && rows >= 2 && scroll_.usable()) {
+    PlanMoves(video, terminal_rows, body);
+  } else {
+    Paint(video, shadow_, state_, full, body);
+  }
+  bool drew = !body.empty();
+  if (drew && cursor_column_ >= 0) out += "\x1b[?25l";  // no cursor flicker while drawing
+  out += body;
   // The text cursor.
   int cc = video.cursor_column(), cr = video.cursor_row();
   bool show = !video.cursor_hidden() && cc >= 0 && cr >= 0 && cc < columns && cr < rows;
@@ -240,9 +656,7 @@ void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_
       shape_ = shape;
     }
     if (drew || cc != cursor_column_ || cr != cursor_row_) {
-      MoveTo(out, cc, cr);
-      at_column_ = cc;
-      at_row_ = cr;
+      MoveCursor(out, state_, cc, cr);
       out += "\x1b[?25h";
     }
     cursor_column_ = cc;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvex::host {
@@ -32,38 +33,87 @@ inline constexpr std::size_t kMaxClipboardOffer = 1 << 20;
 // too long to offer.
 std::string ClipboardSequence(std::string_view text, bool greek);
 
-enum class ColorMode { k16, k256, kTrueColor };
+// kMonochrome: no colour codes at all; the library's links, selections and focus are shown
+// with underline and reverse video instead.
+enum class ColorMode { k16, k256, kTrueColor, kMonochrome };
 
-// From the environment: COLORTERM, then the terminal's terminfo entry, then TERM.
-ColorMode DetectColorMode(const char* colorterm, const char* term);
+class Terminfo;
+
+// From the environment: NO_COLOR (set and not empty: no colours), then COLORTERM, then the
+// terminal's terminfo entry (an entry without colours: none), then TERM.
+ColorMode DetectColorMode(const char* colorterm, const char* term, const char* no_color = nullptr);
+ColorMode DetectColorMode(const char* colorterm, const char* term, const char* no_color,
+                          const Terminfo& entry);
 // The "colors" number of the terminal's terminfo entry, -1 when unknown.
 int TerminfoColors(const char* term);
+
+// How the terminal moves rows: terminfo strings with their parameters still to fill in ("" when
+// the terminal lacks one). The scroll region (csr) with ind/indn and ri/rin, or il/dl; bce when
+// lines scrolled in are cleared in the current background colour.
+struct ScrollCapabilities {
+  std::string csr;
+  std::string ind, indn, ri, rin;
+  std::string il, il1, dl, dl1;
+  bool bce = false;
+  // Whether rows can be moved at all.
+  bool usable() const;
+};
+ScrollCapabilities ScrollCapabilitiesOf(const Terminfo& entry);
 
 class ScreenRenderer {
  public:
   void set_color_mode(ColorMode mode) { mode_ = mode; }
   ColorMode color_mode() const { return mode_; }
+  // Rows that moved are moved by the terminal when it can and that costs fewer bytes; without
+  // capabilities (the default) everything is painted.
+  void set_scroll_capabilities(ScrollCapabilities capabilities) {
+    scroll_ = std::move(capabilities);
+  }
+  const ScrollCapabilities& scroll_capabilities() const { return scroll_; }
   // The next Render draws every cell.
   void Invalidate() { shadow_.clear(); }
   // Appends to out what brings the terminal's picture (terminal_columns x terminal_rows)
-  // from what was last rendered to the adapter's text buffer and cursor.
+  // from what was last rendered to the adapter's text buffer and cursor. A scroll region set
+  // on the way is reset before it ends.
   void Render(const VideoAdapter& video, bool greek, int terminal_columns, int terminal_rows,
               std::string& out);
+  // What sets the scroll region back to the whole terminal of that many rows ("" when the
+  // terminal has no scroll region).
+  std::string RegionReset(int terminal_rows) const;
   // The SGR sequence of an attribute (blinking as the adapter's blink flag says).
   std::string Sgr(std::uint8_t attribute, bool blink) const;
   // Whether a cursor shape was ever set (it must be put back when the terminal is given back).
   bool cursor_shape_used() const { return shape_ != 0; }
 
  private:
+  struct State {
+    int rendition = -1;  // of the last SGR sent, -1 unknown
+    int column = -1;     // where the terminal's cursor is, -1 unknown
+    int row = -1;
+  };
+  struct Move;
+  int Rendition(std::uint16_t cell) const;
+  int BlankLook(int rendition) const;
+  bool LooksSame(std::uint16_t shown, std::uint16_t cell) const;
+  void AppendRendition(std::string& out, int from, int to) const;
+  void MoveCursor(std::string& out, State& state, int column, int row) const;
+  void Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen, State& state, bool full,
+             std::string& out) const;
+  void PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out);
+  bool FindMove(const VideoAdapter& video, const std::vector<std::uint16_t>& seen,
+                Move& move) const;
+  void ApplyMove(const VideoAdapter& video, const Move& move, int terminal_rows,
+                 std::vector<std::uint16_t>& seen, State& state, std::string& out) const;
+
   ColorMode mode_ = ColorMode::k16;
+  ScrollCapabilities scroll_;
   std::vector<std::uint16_t> shadow_;
   int columns_ = 0;
   int rows_ = 0;
+  int terminal_columns_ = 0;
   bool greek_ = false;
   bool blink_ = false;
-  int sgr_ = -1;        // attribute of the last SGR sent, -1 unknown
-  int at_column_ = -1;  // where the terminal's cursor is, -1 unknown
-  int at_row_ = -1;
+  State state_;
   int cursor_column_ = -1;  // cursor shown at, -1 hidden
   int cursor_row_ = -1;
   int shape_ = 0;  // 0 none sent, 2 block, 4 underline

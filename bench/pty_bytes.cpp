@@ -1,0 +1,155 @@
+// orvex-pty-bytes: what a full-screen program writes to its terminal for one key, and how
+// soon. The program runs in a pseudo-terminal of the given size; the steps are sent one at a
+// time, each once the output has been quiet for a while, and for each the bytes written in
+// answer and the time to the first of them are counted.
+//
+//   orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] STEP... -- PROGRAM [ARG...]
+//
+// A STEP is KEYS or COUNTxKEYS (KEYS sent COUNT times, each counted), with "!" before it for a
+// step that is sent but not reported (to bring the program where the measure starts). KEYS
+// takes C escapes: \e, \r, \n, \t, \\, \xHH. One line per reported step: bytes per press
+// (median, least, most) and the median time from the key to the first byte.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Step {
+  std::string text;  // as given, for the report
+  std::string keys;
+  int count = 1;
+  bool quiet = false;  // sent, not reported
+};
+
+std::string Unescape(const std::string& in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\' || i + 1 == in.size()) {
+      out += in[i];
+      continue;
+    }
+    char c = in[++i];
+    if (c == 'e') {
+      out += '\x1b';
+    } else if (c == 'r') {
+      out += '\r';
+    } else if (c == 'n') {
+      out += '\n';
+    } else if (c == 't') {
+      out += '\t';
+    } else if (c == 'x' && i + 2 < in.size()) {
+      out += static_cast<char>(std::strtol(in.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int g_master = -1;
+
+// Reads until the output has been quiet for quiet_ms; answers the bytes read and sets first
+// to when the first of them came (or leaves it).
+std::size_t Drain(int quiet_ms, Clock::time_point* first) {
+  std::size_t total = 0;
+  char buffer[65536];
+  while (true) {
+    struct pollfd p = {g_master, POLLIN, 0};
+    if (poll(&p, 1, quiet_ms) <= 0) return total;
+    ssize_t n = read(g_master, buffer, sizeof buffer);
+    if (n <= 0) return total;
+    if (total == 0 && first != nullptr) *first = Clock::now();
+    total += static_cast<std::size_t>(n);
+  }
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] STEP... -- PROGRAM "
+               "[ARG...]\n  STEP: KEYS, COUNTxKEYS, or !STEP (sent, not reported)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int columns = 80, rows = 25, quiet_ms = 150;
+  const char* term = "xterm-256color";
+  std::vector<Step> steps;
+  int at = 1;
+  for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
+    std::string arg = argv[at];
+    if (arg == "-s" && at + 1 < argc) {
+      if (std::sscanf(argv[++at], "%dx%d", &columns, &rows) != 2) return Usage(), 2;
+    } else if (arg == "-t" && at + 1 < argc) {
+      term = argv[++at];
+    } else if (arg == "-q" && at + 1 < argc) {
+      quiet_ms = std::atoi(argv[++at]);
+    } else {
+      Step step;
+      step.text = arg;
+      std::string rest = arg;
+      if (!rest.empty() && rest[0] == '!') {
+        step.quiet = true;
+        rest.erase(0, 1);
+      }
+      std::size_t x = rest.find('x');
+      if (x != std::string::npos && x > 0 && rest.find_first_not_of("0123456789") == x) {
+        step.count = std::atoi(rest.substr(0, x).c_str());
+        rest.erase(0, x + 1);
+      }
+      step.keys = Unescape(rest);
+      steps.push_back(step);
+    }
+  }
+  if (at + 1 >= argc || steps.empty()) return Usage(), 2;
+  struct winsize ws = {};
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  pid_t pid = forkpty(&g_master, nullptr, nullptr, &ws);
+  if (pid < 0) return std::perror("forkpty"), 1;
+  if (pid == 0) {
+    setenv("TERM", term, 1);
+    unsetenv("COLORTERM");
+    execvp(argv[at + 1], argv + at + 1);
+    _exit(127);
+  }
+  std::size_t start = Drain(std::max(quiet_ms, 500), nullptr);
+  std::printf("%s at %dx%d, TERM=%s: %zu bytes to start\n", argv[at + 1], columns, rows, term,
+              start);
+  for (const Step& step : steps) {
+    std::vector<std::size_t> bytes;
+    std::vector<double> latency;
+    for (int i = 0; i < step.count; ++i) {
+      Clock::time_point sent = Clock::now(), first = sent;
+      if (write(g_master, step.keys.data(), step.keys.size()) < 0) break;
+      std::size_t n = Drain(quiet_ms, &first);
+      bytes.push_back(n);
+      if (n > 0) latency.push_back(std::chrono::duration<double, std::milli>(first - sent).count());
+    }
+    if (step.quiet || bytes.empty()) continue;
+    std::vector<std::size_t> sorted = bytes;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(latency.begin(), latency.end());
+    std::printf("%-24s x%-4d bytes median %zu, least %zu, most %zu; first byte after %.3f ms\n",
+                step.text.c_str(), step.count, sorted[sorted.size() / 2], sorted.front(),
+                sorted.back(), latency.empty() ? 0.0 : latency[latency.size() / 2]);
+  }
+  kill(pid, SIGTERM);
+  Drain(100, nullptr);
+  waitpid(pid, nullptr, 0);
+  return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Bytes written to an 80 x 25 terminal (TERM=xterm-256color, or $TERM_UNDER_TEST) per key by
+# orview and orvex-edit on a topic of 600 lines, and by less on the same text, with the time
+# from each key to the first byte. Run from the top folder after `make bench`:
+#   bench/terminal_bytes.sh [BUILD]
+set -euo pipefail
+BUILD=${1:-build}
+BIN=$(cd "$BUILD/bin" && pwd)
+WORK=$(mktemp -d /tmp/orvex-bytes-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+# A topic of 600 lines of 10 to 69 characters, a link on every tenth.
+awk 'BEGIN {
+  s = "The help window shows one topic at a time and follows the links between topics while the buttons walk the chain"
+  n = split(s, w, " ")
+  print "<Contents>A long topic"
+  for (i = 1; i <= 600; i++) {
+    k = 3 + (i * 7) % (n - 2)
+    line = "Line " i ":"
+    for (j = 1; j <= k; j++) { nx = line " " w[(i + j) % n + 1]; if (length(nx) > 60) break; line = nx }
+    if (i % 10 == 0) line = line " [..Contents]<Contents>"
+    print line
+  }
+}' >long.txt
+"$BIN/orvcomp" long.txt long.hlp </dev/null >/dev/null
+sed -e 's/\[\.\.\([^]]*\)\]<[^>]*>/\1/g' -e 1d long.txt >long-plain.txt
+cp long-plain.txt edit.txt
+T=${TERM_UNDER_TEST:-xterm-256color}
+P() { "$BIN/orvex-pty-bytes" -t "$T" "$@"; }
+DOWN='\e[B' UP='\e[A' HOME='!\e[1;5H' END='!\e[1;5F'
+WHEEL_DOWN='\e[<65;40;12M' WHEEL_UP='\e[<64;40;12M'
+echo "== orview"
+P "!30x$DOWN" "20x$DOWN" "$END" "!30x$UP" "20x$UP" "$HOME" "10x$WHEEL_DOWN" "10x$WHEEL_UP" \
+  "$HOME" "10x\e[6~" "$HOME" '\ei' '\ec' '\ei' '\ec' -- "$BIN/orview" long.hlp
+echo "== orvex-edit"
+P "!30x$DOWN" "20x$DOWN" "$END" "!30x$UP" "20x$UP" "$HOME" "10x$WHEEL_DOWN" "10x$WHEEL_UP" \
+  "$HOME" "10x\e[6~" -- "$BIN/orvex-edit" edit.txt
+echo "== less"
+P '20x\e[B' '!\e>' '20x\e[A' '!\e<' '10x ' -- less long-plain.txt

@@ -523,10 +523,9 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
   }
   auto repeat = [](const std::string& one, const std::string& many, int times) {
     std::string once = Terminfo::Format(many, times);
+    std::string single = Terminfo::Format(one, 0);
     std::string again;
-    if (!one.empty()) {
-      for (int i = 0; i < times; ++i) again += one;
-    }
+    for (int i = 0; i < times && !single.empty(); ++i) again += single;
     if (once.empty() || (!again.empty() && again.size() <= once.size())) return again;
     return once;
   };

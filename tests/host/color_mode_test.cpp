@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/terminal_output.h"
+#include "host/terminfo.h"
 
 namespace orvex::host {
 namespace {
@@ -74,6 +75,112 @@ TEST(ColorModeTest, EnvironmentAndTerminfoChooseTheColours) {
   }
   ::unsetenv("TERMINFO");
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orvex::host
+
+namespace orvex::host {
+namespace {
+
+// Terminals described in terminfo's source form and compiled by the library's own compiler
+// into a folder that TERMINFO names.
+class TerminfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("orvex-tic-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "test.src")
+        << "orvex-mono|a terminal without colours,\n"
+           "\tcols#80, lines#24, csr=\\E[%i%p1%d;%p2%dr, ind=\\n, ri=\\EM$<5>,\n"
+           "orvex-colour|a terminal with colours and all ways to scroll,\n"
+           "\tbce, colors#256, csr=\\E[%i%p1%d;%p2%dr, ind=\\n, indn=\\E[%p1%dS, ri=\\EM,\n"
+           "\trin=\\E[%p1%dT, il=\\E[%p1%dL, il1=\\E[L, dl=\\E[%p1%dM, dl1=\\E[M,\n"
+           "orvex-flat|colours and no way to scroll,\n"
+           "\tcolors#8,\n";
+    std::string command =
+        "tic -x -o '" + dir_.string() + "' '" + (dir_ / "test.src").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ::setenv("TERMINFO", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TERMINFO");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TerminfoTest, CapabilitiesAreReadByName) {
+  Terminfo colour("orvex-colour");
+  ASSERT_TRUE(colour.known());
+  EXPECT_EQ(colour.Number("colors"), 256);
+  EXPECT_EQ(colour.Number("no-such-number"), -1);
+  EXPECT_TRUE(colour.Flag("bce"));
+  EXPECT_EQ(colour.String("indn"), "\x1b[%p1%dS");
+  EXPECT_EQ(colour.String("no-such-string"), "");
+  Terminfo mono("orvex-mono");
+  EXPECT_EQ(mono.Number("colors"), -1);
+  EXPECT_FALSE(mono.Flag("bce"));
+  EXPECT_EQ(mono.String("ri"), "\x1bM");  // padding left out
+  EXPECT_EQ(mono.String("indn"), "");
+  // Moved entries keep answering; unknown ones say nothing.
+  Terminfo moved = std::move(colour);
+  EXPECT_EQ(moved.Number("colors"), 256);
+  for (const char* unknown :
+       {"no-such-terminal", "", "../orvex-mono", ".", static_cast<const char*>(nullptr)}) {
+    Terminfo none(unknown);
+    EXPECT_FALSE(none.known()) << (unknown ? unknown : "null");
+    EXPECT_EQ(none.Number("colors"), -1);
+    EXPECT_EQ(none.String("csr"), "");
+  }
+}
+
+TEST_F(TerminfoTest, ParametersAreFilledIn) {
+  EXPECT_EQ(Terminfo::Format("\x1b[%i%p1%d;%p2%dr", 0, 24), "\x1b[1;25r");
+  EXPECT_EQ(Terminfo::Format("\x1b[%p1%dS", 3), "\x1b[3S");
+  EXPECT_EQ(Terminfo::Format("\x1bM$<5>", 0), "\x1bM");
+  EXPECT_EQ(Terminfo::Format("", 1), "");
+}
+
+TEST_F(TerminfoTest, ScrollingComesFromTheEntry) {
+  ScrollCapabilities colour = ScrollCapabilitiesOf(Terminfo("orvex-colour"));
+  EXPECT_TRUE(colour.usable());
+  EXPECT_TRUE(colour.bce);
+  EXPECT_EQ(colour.rin, "\x1b[%p1%dT");
+  EXPECT_EQ(colour.dl1, "\x1b[M");
+  ScrollCapabilities mono = ScrollCapabilitiesOf(Terminfo("orvex-mono"));
+  EXPECT_TRUE(mono.usable());  // a region scrolled a line at a time
+  EXPECT_EQ(mono.ri, "\x1bM");
+  EXPECT_FALSE(ScrollCapabilitiesOf(Terminfo("orvex-flat")).usable());
+  EXPECT_FALSE(ScrollCapabilitiesOf(Terminfo("no-such-terminal")).usable());
+  ScreenRenderer renderer;
+  EXPECT_EQ(renderer.RegionReset(25), "");  // nothing to reset without a region
+  renderer.set_scroll_capabilities(colour);
+  EXPECT_EQ(renderer.RegionReset(25), "\x1b[1;25r");
+}
+
+TEST_F(TerminfoTest, NoColoursWhenTheEntryOrTheUserSaysSo) {
+  struct {
+    const char* colorterm;
+    const char* term;
+    const char* no_color;
+    ColorMode mode;
+  } cases[] = {
+      {nullptr, "orvex-mono", nullptr, ColorMode::kMonochrome},
+      {"truecolor", "orvex-mono", nullptr, ColorMode::kMonochrome},  // the entry knows better
+      {nullptr, "orvex-colour", "1", ColorMode::kMonochrome},
+      {"truecolor", "orvex-colour", "yes", ColorMode::kMonochrome},
+      {nullptr, "no-such-terminal", "1", ColorMode::kMonochrome},
+      {nullptr, "orvex-colour", "", ColorMode::k256},  // empty: as if not set
+      {nullptr, "orvex-flat", nullptr, ColorMode::k16},
+      {nullptr, "no-such-terminal", nullptr, ColorMode::k16},  // unknown: as before
+      {nullptr, "no-such-terminal-256color", nullptr, ColorMode::k256},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetectColorMode(c.colorterm, c.term, c.no_color), c.mode)
+        << (c.colorterm ? c.colorterm : "-") << " " << c.term << " "
+        << (c.no_color ? c.no_color : "-");
+  }
 }
 
 }  // namespace

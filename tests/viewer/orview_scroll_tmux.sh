@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Scrolling through a long topic in a real terminal (tmux), where the viewer moves rows with
+# the terminal's scroll region: 150 lines down one at a time, 70 up, wheel notches both ways, a
+# resize in between; every text row must show the right line of the topic, in order. Run as
+# tmux's own terminal, as an xterm (lines scrolled in take the background colour) and as a
+# VT100 (no colours: links underlined, the selected link in reverse video). orvex-edit is
+# scrolled the same way.
+# Usage: orview_scroll_tmux.sh ORVIEW ORVCOMP ORVEX-EDIT
+set -uo pipefail
+export LC_ALL=C.UTF-8  # the screen's box pieces are characters, not bytes
+ORVIEW=$(realpath "$1")
+ORVCOMP=$(realpath "$2")
+EDIT=$(realpath "$3")
+E2E_NAME=orview-scroll
+# shellcheck source=../tmux_helpers.sh
+. "$(dirname "$0")/../tmux_helpers.sh"
+
+# A topic of 600 numbered lines, a link on every tenth; the same text plain, as shown.
+cd "$WORK" || exit 1
+awk 'BEGIN {
+  s = "The help window shows one topic at a time and follows the links between topics while the buttons walk the chain"
+  n = split(s, w, " ")
+  print "<Contents>A long topic"
+  for (i = 1; i <= 600; i++) {
+    k = 3 + (i * 7) % (n - 2)
+    line = "Line " i ":"
+    for (j = 1; j <= k; j++) { nx = line " " w[(i + j) % n + 1]; if (length(nx) > 60) break; line = nx }
+    if (i % 10 == 0) line = line " [..Contents]<Contents>"
+    print line
+  }
+}' > long.txt
+"$ORVCOMP" long.txt long.hlp < /dev/null > /dev/null || fail "the topic did not compile"
+sed -e 's/\[\.\.\([^]]*\)\]<[^>]*>/\1/g' -e 1d long.txt > plain.txt
+cp plain.txt edit.txt
+
+# Every row between the zone's frame pieces shows "Line N: ..." exactly as the topic has it,
+# N counting up by one from the first row; FIRST is set to the first N.
+check_rows() {
+  local what=$1 screen first="" expect="" row=0 text number
+  FIRST=""
+  screen=$(T capture-pane -p -t e2e)
+  while IFS= read -r line; do
+    row=$((row + 1))
+    # The text between the zone's left edge and its scroll bar.
+    # Frame, zone edge, the text, two cells of scroll bar, frame.
+    [[ $line =~ ^│\ *│(Line\ [0-9]+:.*[^\ ])\ *[│░↑↓][│░↑↓]\ *│$ ]] || continue
+    text=${BASH_REMATCH[1]}
+    number=${text#Line }
+    number=${number%%:*}
+    if [ -z "$first" ]; then
+      first=$number
+    elif [ "$number" != "$expect" ]; then
+      fail "$what: row $row shows line $number, not $expect"
+      return 1
+    fi
+    [ "$text" = "$(sed -n "${number}p" plain.txt)" ] || {
+      fail "$what: row $row: \"$text\" is not line $number"
+      return 1
+    }
+    expect=$((number + 1))
+  done <<< "$screen"
+  [ -n "$first" ] || { fail "$what: no text rows"; return 1; }
+  FIRST=$first
+}
+# Keys one at a time, each waited for.
+press() {
+  local key=$1 times=$2
+  for _ in $(seq "$times"); do
+    T send-keys -t e2e "$key"
+    sleep 0.02
+  done
+  sleep 0.5
+}
+wheel() {  # direction 64 up, 65 down, at column 40 row 12
+  for _ in $(seq "$2"); do
+    T send-keys -t e2e -l $'\e[<'"$1;40;12M"
+    sleep 0.05
+  done
+  sleep 0.5
+}
+
+scroll_through() {
+  local what=$1
+  wait_for "Line 1:" || return
+  press Down 150
+  check_rows "$what, 150 down" || return
+  [ "$FIRST" -gt 100 ] || fail "$what: 150 lines down shows line $FIRST first"
+  press Up 70
+  check_rows "$what, 70 up" || return
+  wheel 65 6
+  check_rows "$what, wheel down" || return
+  T resize-window -t e2e -x 90 -y 30
+  sleep 1
+  check_rows "$what, resized" || return
+  wheel 64 4
+  check_rows "$what, wheel up" || return
+  press Down 40
+  check_rows "$what, 40 down after the resize" || return
+  T resize-window -t e2e -x 80 -y 25
+  sleep 1
+  check_rows "$what, resized back"
+}
+
+for term in tmux-256color xterm-256color vt100; do
+  start_term() { run_in_tmux "TERM=$term $1"; }
+  start_term "$ORVIEW long.hlp"
+  scroll_through "orview as $term"
+  if [ "$term" = vt100 ]; then
+    # No colour codes at all; the link on the screen underlined, the selected one reversed.
+    keys Tab
+    styled=$(T capture-pane -p -e -t e2e)
+    # (tmux shows its own resets to the default colours as 39 and 49)
+    printf '%s' "$styled" | grep -qE $'\e\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]' &&
+      fail "colour codes on a VT100"
+    printf '%s' "$styled" | grep -qE $'\e\\[4mContents' || fail "no link underlined"
+    printf '%s' "$styled" | grep -qE $'\e\\[(4;7|7;4)mContents' || fail "no selected link reversed"
+  fi
+  keys Escape
+  wait_exit 0
+  start_term "$EDIT edit.txt"
+  wait_for "Line 1:"
+  press Down 60
+  check_rows "orvex-edit as $term, 60 down"
+  wheel 64 3
+  check_rows "orvex-edit as $term, wheel up"
+  keys Escape
+  wait_exit 0
+done
+
+[ "$failures" -eq 0 ] && echo "orview_scroll_tmux: all passed"
+exit $((failures > 0))

@@ -447,5 +447,36 @@ TEST(VtermScrollTest, RandomFramesAlwaysEndAsTheFrame) {
   }
 }
 
+// Without colours: every attribute the library uses shows its role (links underlined, the
+// selected link, selections and the focus reversed), and no colour code is ever sent.
+TEST(VtermMonochromeTest, RolesShowWithoutColourCodes) {
+  Screen s(32, 16, 0x0720);
+  for (int a = 0; a < 256; ++a) {
+    s.Put(a % 32, a / 32 * 2, static_cast<std::uint16_t>(a << 8 | 'x'));
+    s.Put(a % 32, a / 32 * 2 + 1, static_cast<std::uint16_t>(a << 8 | (a % 2 ? 0xC4 : ' ')));
+  }
+  for (bool blink : {false, true}) {
+    ScreenRenderer renderer;
+    renderer.set_color_mode(ColorMode::kMonochrome);
+    Emulator term(16, 32);
+    std::string out = kTerminalTakeOver;
+    renderer.Render(AdapterOf(s, blink), false, 32, 16, out);
+    term.Write(out);
+    EXPECT_TRUE(Shows(term, s, ColorMode::kMonochrome, blink));
+    EXPECT_FALSE(std::regex_search(
+        out, std::regex("\x1b\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9;]*)?m")));
+    for (int r = 0; r < 16; ++r) {
+      for (int c = 0; c < 32; ++c) {
+        VTermScreenCell cell = term.Cell(c, r);
+        ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+        std::uint16_t want = s.cells[r * 32 + c];
+        if ((want & 0xFF) != ' ') {  // blinking shows only on a glyph
+          ASSERT_EQ(bool(cell.attrs.blink), blink && want >= 0x8000) << c << "," << r;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvex::host

@@ -3,6 +3,7 @@
 # orview and orvex-edit on a topic of 600 lines, and by less on the same text, with the time
 # from each key to the first byte. Run from the top folder after `make bench`:
 #   bench/terminal_bytes.sh [BUILD]
+# (PTY_BYTES names another orvex-pty-bytes, to measure programs of an older build.)
 set -euo pipefail
 BUILD=${1:-build}
 BIN=$(cd "$BUILD/bin" && pwd)
@@ -26,7 +27,8 @@ awk 'BEGIN {
 sed -e 's/\[\.\.\([^]]*\)\]<[^>]*>/\1/g' -e 1d long.txt >long-plain.txt
 cp long-plain.txt edit.txt
 T=${TERM_UNDER_TEST:-xterm-256color}
-P() { "$BIN/orvex-pty-bytes" -t "$T" "$@"; }
+PTY_BYTES=${PTY_BYTES:-$BIN/orvex-pty-bytes}
+P() { "$PTY_BYTES" -t "$T" "$@"; }
 DOWN='\e[B' UP='\e[A' HOME='!\e[1;5H' END='!\e[1;5F'
 WHEEL_DOWN='\e[<65;40;12M' WHEEL_UP='\e[<64;40;12M'
 echo "== orview"

@@ -285,37 +285,55 @@ void ScreenRenderer::AppendRendition(std::string& out, int from, int to) const {
   out += 'm';
 }
 
+namespace {
+
+int Digits(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+}  // namespace
+
 // The shortest way there: on the same row a carriage return or a step right or left, else an
-// absolute position.
-void ScreenRenderer::MoveCursor(std::string& out, State& state, int column, int row) const {
-  if (state.row == row && state.column == column) return;
-  std::string absolute = "\x1b[";
-  if (row != 0 || column != 0) AppendNumber(absolute, row + 1);
-  if (column != 0) {
-    absolute += ';';
-    AppendNumber(absolute, column + 1);
-  }
-  absolute += 'H';
-  std::string relative;
+// absolute position. Answers its length in bytes, appending it when out is given.
+std::size_t ScreenRenderer::MoveCursor(std::string* out, State& state, int column, int row) const {
+  if (state.row == row && state.column == column) return 0;
+  std::size_t absolute = 3;
+  if (row != 0 || column != 0) absolute += static_cast<std::size_t>(Digits(row + 1));
+  if (column != 0) absolute += 1 + static_cast<std::size_t>(Digits(column + 1));
+  std::size_t relative = SIZE_MAX;
+  const int steps = column - state.column;
   if (state.row == row && state.column >= 0) {
-    if (column == 0) {
-      relative = "\r";
-    } else {
-      int steps = column - state.column;
-      relative = "\x1b[";
-      if (steps != 1 && steps != -1) AppendNumber(relative, steps > 0 ? steps : -steps);
-      relative += steps > 0 ? 'C' : 'D';
-    }
+    relative = column == 0 ? 1 : 3 + (steps == 1 || steps == -1 ? 0 : Digits(std::abs(steps)));
   }
-  out += !relative.empty() && relative.size() <= absolute.size() ? relative : absolute;
-  state.row = row;
-  state.column = column;
+  const std::size_t cost = std::min(absolute, relative);
+  if (out != nullptr) {
+    if (relative <= absolute && column == 0) {
+      *out += '\r';
+    } else if (relative <= absolute) {
+      *out += "\x1b[";
+      if (steps != 1 && steps != -1) AppendNumber(*out, std::abs(steps));
+      *out += steps > 0 ? 'C' : 'D';
+    } else {
+      *out += "\x1b[";
+      if (row != 0 || column != 0) AppendNumber(*out, row + 1);
+      if (column != 0) {
+        *out += ';';
+        AppendNumber(*out, column + 1);
+      }
+      *out += 'H';
+    }
+    state.row = row;
+    state.column = column;
+  }
+  return cost;
 }
 
 // Draws every cell that the terminal does not show as the adapter has it (every cell when
-// full), seen being what the terminal shows.
-void ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen,
-                           State& state, bool full, std::string& out) const {
+// full), seen being what the terminal shows. Gives up (false) once out reaches limit.
+bool ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen,
+                           State& state, bool full, std::string& out, std::size_t limit) const {
   const int columns = columns_;
   auto glyph_of = [&](std::uint16_t cell) {
     auto code = static_cast<std::uint8_t>(cell & 0xFF);
@@ -324,8 +342,8 @@ void ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>
     if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) glyph = U' ';  // never a control
     return glyph;
   };
-  std::string step;
   for (int row = 0; row < rows_; ++row) {
+    if (out.size() >= limit) return false;
     const std::uint16_t* line = video.cells() + static_cast<std::size_t>(row) * video.columns();
     std::uint16_t* seen_line = seen.data() + static_cast<std::size_t>(row) * columns;
     // Most rows are unchanged between two polls.
@@ -340,24 +358,22 @@ void ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>
       if (state.row == row && state.column >= 0 && state.column < column) {
         // Cells skipped since the cursor stood here are written again when that is shorter
         // than a step over them, and they come out the same in the current rendition.
-        step.clear();
-        State moved = state;
-        MoveCursor(step, moved, column, row);
+        const std::size_t step = MoveCursor(nullptr, state, column, row);
         std::size_t again = 0;
-        for (int c = state.column; c < column && again <= step.size(); ++c) {
+        for (int c = state.column; c < column && again <= step; ++c) {
           std::uint16_t skipped = line[c];
           int rendition = Rendition(skipped);
           bool same = rendition == state.rendition ||
                       (IsBlank(static_cast<std::uint8_t>(skipped)) && state.rendition >= 0 &&
                        BlankLook(rendition) == BlankLook(state.rendition));
-          again = same ? again + GlyphBytes(glyph_of(skipped)) : step.size() + 1;
+          again = same ? again + GlyphBytes(glyph_of(skipped)) : step + 1;
         }
-        if (again <= step.size()) {
+        if (again <= step) {
           for (int c = state.column; c < column; ++c) dos::AppendUtf8(out, glyph_of(line[c]));
           state.column = column;
         }
       }
-      MoveCursor(out, state, column, row);
+      MoveCursor(&out, state, column, row);
       int rendition = Rendition(cell);
       // A blank needs only the right background.
       bool keep = IsBlank(static_cast<std::uint8_t>(cell)) && state.rendition >= 0 &&
@@ -371,6 +387,7 @@ void ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>
       state.column = column + 1 < columns ? column + 1 : -1;
     }
   }
+  return out.size() < limit;
 }
 
 // Looks for the block of rows that moved the most usefully from seen (what the terminal
@@ -429,9 +446,10 @@ bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::
     }
     if (matches == 1) ++votes[static_cast<std::size_t>(found - r + rows)];
   }
+  // Cells that differ in the changed columns (those outside are alike in every row).
   auto differ = [&](const std::uint16_t* a, const std::uint16_t* b) {
     int n = 0;
-    for (int c = 0; c < columns; ++c) n += a[c] != b[c];
+    for (int c = first; c <= last; ++c) n += a[c] != b[c];
     return n;
   };
   std::vector<int> plain(static_cast<std::size_t>(rows));
@@ -450,7 +468,7 @@ bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::
         distance = d;
       }
     }
-    if (most == 0) break;
+    if (most == 0 || (round > 0 && best_gain > 0 && 2 * most < changed_rows)) break;
     votes[static_cast<std::size_t>(distance + rows)] = 0;
     // The run of rows that gains the most (cells that no longer need painting).
     int from = std::max(0, -distance), to = std::min(rows, rows - distance);
@@ -521,36 +539,35 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
     out += "\x1b[0m";
     state.rendition = -1;
   }
-  auto repeat = [](const std::string& one, const std::string& many, int times) {
-    std::string once = Terminfo::Format(many, times);
-    std::string single = Terminfo::Format(one, 0);
+  // One line at a time repeated, or all at once, whichever is shorter.
+  auto repeat = [n](const std::string& one, const std::string& many) {
     std::string again;
-    for (int i = 0; i < times && !single.empty(); ++i) again += single;
-    if (once.empty() || (!again.empty() && again.size() <= once.size())) return again;
-    return once;
+    for (int i = 0; i < n && !one.empty(); ++i) again += one;
+    if (n == 1 && !again.empty()) return again;
+    std::string once = Terminfo::Format(many, n);
+    return once.empty() || (!again.empty() && again.size() <= once.size()) ? again : once;
   };
-  std::string insert = repeat(c.il1, c.il, n), remove = repeat(c.dl1, c.dl, n);
-  std::string forward = repeat(c.ind, c.indn, n), reverse = repeat(c.ri, c.rin, n);
-  bool region = !c.csr.empty() && ((move.up ? !forward.empty() : !reverse.empty()) ||
-                                   (!insert.empty() && !remove.empty()));
-  if (region) {
+  std::string scroll = c.csr.empty() ? std::string()
+                       : move.up     ? repeat(c.ind, c.indn)
+                                     : repeat(c.ri, c.rin);
+  if (!c.csr.empty()) {
     out += Terminfo::Format(c.csr, move.top, move.bottom);
     state.row = state.column = -1;  // the cursor's place is not known after a new region
-    if (move.up ? !forward.empty() : !reverse.empty()) {
-      MoveCursor(out, state, 0, move.up ? move.bottom : move.top);
-      out += move.up ? forward : reverse;
+    if (!scroll.empty()) {
+      MoveCursor(&out, state, 0, move.up ? move.bottom : move.top);
+      out += scroll;
     } else {
-      MoveCursor(out, state, 0, move.top);
-      out += move.up ? remove : insert;
+      MoveCursor(&out, state, 0, move.top);
+      out += move.up ? repeat(c.dl1, c.dl) : repeat(c.il1, c.il);
     }
     out += RegionReset(terminal_rows);
   } else {
     // Lines taken out at one end of the block and put in at the other: the rows below it
     // go down and come back.
-    MoveCursor(out, state, 0, move.up ? move.top : move.bottom - n + 1);
-    out += remove;
-    MoveCursor(out, state, 0, move.up ? move.bottom - n + 1 : move.top);
-    out += insert;
+    MoveCursor(&out, state, 0, move.up ? move.top : move.bottom - n + 1);
+    out += repeat(c.dl1, c.dl);
+    MoveCursor(&out, state, 0, move.up ? move.bottom - n + 1 : move.top);
+    out += repeat(c.il1, c.il);
   }
   state.row = state.column = -1;
   // The same in seen.
@@ -578,25 +595,26 @@ void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std
     Paint(video, shadow_, state_, false, out);
     return;
   }
-  // Painting alone, against moving and painting what is left.
-  std::vector<std::uint16_t> seen = shadow_;
-  State state = state_;
-  std::string best;
-  Paint(video, seen, state, false, best);
-  std::vector<std::uint16_t> best_seen;
-  best_seen.swap(seen);
-  State best_state = state;
-  std::vector<std::uint16_t> moved = shadow_;
-  State moved_state = state_;
-  std::string moves;
+  std::vector<std::uint16_t> best_seen, seen, moved = shadow_;
+  State best_state, state, moved_state = state_;
+  std::string best, trial, moves;
   for (int round = 0; round < 4; ++round) {
     if (round > 0 && !FindMove(video, moved, move)) break;
     ApplyMove(video, move, terminal_rows, moved, moved_state, moves);
     seen = moved;
     state = moved_state;
-    std::string trial = moves;
-    Paint(video, seen, state, false, trial);
-    if (trial.size() >= best.size()) break;
+    trial = moves;
+    Paint(video, seen, state, false, trial, round == 0 ? SIZE_MAX : best.size());
+    if (round > 0 && trial.size() >= best.size()) break;
+    best.swap(trial);
+    best_seen.swap(seen);
+    best_state = state;
+  }
+  // Painting alone, given up as soon as it costs more.
+  seen = shadow_;
+  state = state_;
+  trial.clear();
+  if (Paint(video, seen, state, false, trial, best.size())) {
     best.swap(trial);
     best_seen.swap(seen);
     best_state = state;
@@ -608,7 +626,22 @@ void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std
 
 std::string ScreenRenderer::RegionReset(int terminal_rows) const {
   if (scroll_.csr.empty() || terminal_rows < 1) return {};
-  return Terminfo::Format(scroll_.csr, 0, terminal_rows - 1);
+  if (terminal_rows != reset_rows_) {
+    reset_ = Terminfo::Format(scroll_.csr, 0, terminal_rows - 1);
+    reset_rows_ = terminal_rows;
+  }
+  return reset_;
+}
+
+void ScreenRenderer::set_scroll_capabilities(ScrollCapabilities capabilities) {
+  scroll_ = std::move(capabilities);
+  // The strings without parameters as they go out (padding left out).
+  for (std::string* one : {&scroll_.ind, &scroll_.ri, &scroll_.il1, &scroll_.dl1}) {
+    *one = Terminfo::Format(*one, 0);
+  }
+  // Moving needs a region with a way to scroll it, or lines deleted and inserted.
+  if (!scroll_.usable()) scroll_ = ScrollCapabilities();
+  reset_rows_ = -1;
 }
 
 void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_columns,
@@ -655,7 +688,7 @@ void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_
       shape_ = shape;
     }
     if (drew || cc != cursor_column_ || cr != cursor_row_) {
-      MoveCursor(out, state_, cc, cr);
+      MoveCursor(&out, state_, cc, cr);
       out += "\x1b[?25h";
     }
     cursor_column_ = cc;

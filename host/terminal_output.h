@@ -2,6 +2,7 @@
 // 24-bit, 256 or 16 colours, every byte as its code page 437 glyph (never a control).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,9 +67,7 @@ class ScreenRenderer {
   ColorMode color_mode() const { return mode_; }
   // Rows that moved are moved by the terminal when it can and that costs fewer bytes; without
   // capabilities (the default) everything is painted.
-  void set_scroll_capabilities(ScrollCapabilities capabilities) {
-    scroll_ = std::move(capabilities);
-  }
+  void set_scroll_capabilities(ScrollCapabilities capabilities);
   const ScrollCapabilities& scroll_capabilities() const { return scroll_; }
   // The next Render draws every cell.
   void Invalidate() { shadow_.clear(); }
@@ -96,9 +95,9 @@ class ScreenRenderer {
   int BlankLook(int rendition) const;
   bool LooksSame(std::uint16_t shown, std::uint16_t cell) const;
   void AppendRendition(std::string& out, int from, int to) const;
-  void MoveCursor(std::string& out, State& state, int column, int row) const;
-  void Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen, State& state, bool full,
-             std::string& out) const;
+  std::size_t MoveCursor(std::string* out, State& state, int column, int row) const;
+  bool Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen, State& state, bool full,
+             std::string& out, std::size_t limit = SIZE_MAX) const;
   void PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out);
   bool FindMove(const VideoAdapter& video, const std::vector<std::uint16_t>& seen,
                 Move& move) const;
@@ -107,6 +106,8 @@ class ScreenRenderer {
 
   ColorMode mode_ = ColorMode::k16;
   ScrollCapabilities scroll_;
+  mutable std::string reset_;  // RegionReset for reset_rows_
+  mutable int reset_rows_ = -1;
   std::vector<std::uint16_t> shadow_;
   int columns_ = 0;
   int rows_ = 0;

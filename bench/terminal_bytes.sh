@@ -37,5 +37,6 @@ P "!30x$DOWN" "20x$DOWN" "$END" "!30x$UP" "20x$UP" "$HOME" "10x$WHEEL_DOWN" "10x
 echo "== orvex-edit"
 P "!30x$DOWN" "20x$DOWN" "$END" "!30x$UP" "20x$UP" "$HOME" "10x$WHEEL_DOWN" "10x$WHEEL_UP" \
   "$HOME" "10x\e[6~" -- "$BIN/orvex-edit" edit.txt
+# less takes the arrows in the keypad form its terminfo entry asks for (\eOB), so j and k.
 echo "== less"
-P '20x\e[B' '!\e>' '20x\e[A' '!\e<' '10x ' -- less long-plain.txt
+P '20xj' '!\e>' '20xk' '!\e<' '10x ' -- less long-plain.txt

@@ -1,5 +1,6 @@
-// Drawing the emulated text screen on a terminal: only the cells that changed, colours in
-// 24-bit, 256 or 16 colours, every byte as its code page 437 glyph (never a control).
+// Drawing the emulated text screen on a terminal: only the cells that changed, rows that moved
+// moved by the terminal, colours in 24-bit, 256 or 16 colours or none, every byte as its code
+// page 437 glyph (never a control).
 #pragma once
 
 #include <cstddef>

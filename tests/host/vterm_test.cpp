@@ -413,6 +413,7 @@ class PtyTest : public ::testing::Test {
     char buffer[4096];
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) term_.Write(std::string(buffer, static_cast<std::size_t>(n)));
+    if (n > 0) raw_.append(buffer, static_cast<std::size_t>(n));
   }
   bool Readable() {
     struct pollfd p = {master_, POLLIN, 0};
@@ -463,6 +464,7 @@ class PtyTest : public ::testing::Test {
 
   bool ignore_hangup_ = false;
   const char* argument_ = nullptr;  // for the demo
+  std::string raw_;                 // every byte the program wrote
   Emulator term_{30, 100};
   int columns_ = 100;
   int master_ = -1;
@@ -553,6 +555,21 @@ TEST_F(PtyTest, TerminationSignalGivesTheTerminalBack) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   ExpectGivenBack();
+}
+
+// The scroll region is set back to the whole terminal on every way out (a signal may stop the
+// program between setting it and resetting it): then a line feed on the last row scrolls
+// the whole screen. (Ctrl+Z gives the terminal back through the same steps.)
+TEST_F(PtyTest, TheScrollRegionIsSetBackOnASignal) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  term_.Write("\x1b[5;10r");  // as if stopped in the middle of moving rows
+  kill(pid_, SIGTERM);
+  int status = Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ExpectGivenBack();
+  EXPECT_NE(raw_.find(std::string("\x18\x1b[1;30r") + kTerminalRestore), std::string::npos);
+  term_.Write("\x1b[HTOP\x1b[30;1H\n");
+  EXPECT_FALSE(RowHas(0, "TOP"));
 }
 
 TEST_F(PtyTest, CtrlCIsAKeyNotAnInterrupt) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/dos/dosname.h"
+#include "host/dos/program_options.h"
 #include "platform/language_choice.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
@@ -47,11 +48,22 @@ int main(int argc, char** argv) {
   // /LANG=xx chooses the language; it is no argument for the usage rules.
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<std::string> language = orvex::TakeLanguageOption(args);
+  switch (orvex::dos::FindStandardOption(args)) {
+    case orvex::dos::StandardOption::kHelp:
+      Print(orvex::viewer::UsageText());
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      Print(orvex::dos::VersionText("orview"));
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
   std::vector<const char*> rest = {argv[0]};
   for (const std::string& arg : args) rest.push_back(arg.c_str());
-  if (orvex::viewer::WantsUsage(static_cast<int>(rest.size()), rest.data())) {
+  const int count = static_cast<int>(rest.size());
+  if (orvex::viewer::WantsUsage(count, rest.data())) {
     Print(orvex::viewer::UsageText());
-    return 0;
+    return orvex::viewer::UsageAsked(count, rest.data()) ? 0 : 1;
   }
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();

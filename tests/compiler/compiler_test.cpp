@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "helpfile/helpfile.h"
 #include "helpfile/huffman.h"
+#include "host/dos/program_options.h"
 
 namespace orvex::compiler {
 namespace {
@@ -208,20 +209,65 @@ TEST_F(CompilerTest, UsagePages) {
       "- <Contents> is the default help window\n"
       "- [<<]<> instead of [<<]<help topic> means the previous topic in the source file"
       "- [>>]<> instead of [>>]<help topic> means the next topic in the source file\n";
-  const std::vector<std::vector<std::string>> usage_args = {
-      {}, {"/?"}, {"a", "b", "c"}, {"/X"}, {"/WIDTH=20"}, {"a.txt", "/Text"}};
-  for (const auto& args : usage_args) {
-    Result r = Run(args, {kEscapeKey});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + page1) << args.size();
+  // Asked for (no argument, /?) the pages are a success; shown because the command line is
+  // wrong (a third name, an unknown or misspelt option, options without a source) they are a
+  // failure, and an old help file stays as it was.
+  Write("out.hlp", "old");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } usage_cases[] = {
+      {{}, 0},
+      {{"/?"}, 0},
+      {{"a.txt", "/?"}, 0},
+      {{"a", "b", "c"}, 1},
+      {{"/X"}, 1},
+      {{"/WIDTH=20"}, 1},
+      {{"/UTF8"}, 1},
+      {{"a.txt", "/Text"}, 1},
+      {{"help.txt", "out.hlp", "/WIDHT=60"}, 1},
+  };
+  for (const auto& c : usage_cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+    Result r = Run(c.args, {kEscapeKey});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, kBanner + page1);
     EXPECT_EQ(last_clears_, 1);
   }
+  EXPECT_EQ(Read("out.hlp"), "old");
   const Result r = Run({}, {'x'});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, kBanner + page1 + page2);
   EXPECT_EQ(last_clears_, 2);
   // The line about [<<]<> is exactly 80 characters, without a line end.
   EXPECT_NE(page2.find("source file- [>>]"), std::string::npos);
+  EXPECT_EQ(Run({"x", "/?"}, {'x'}).code, 0);
+  EXPECT_EQ(Run({"/Y"}, {'x'}).code, 1);
+
+  // --help: both pages at once for a pipe or a pager, no key read, the screen not cleared,
+  // the wrapped note on a line of its own; --version: name and version. Both anywhere on
+  // the command line, the first one counting; a source named so is given as ./--help.
+  std::string both = page1.substr(0, page1.find("\nHit any key")) + page2;
+  both.insert(both.find("source file- [>>]") + 11, "\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } linux_cases[] = {
+      {{"--help"}, kBanner + both},
+      {{"help.txt", "--help", "--version"}, kBanner + both},
+      {{"--version"}, "orvcomp (ORVEX Help) " + std::string(dos::SystemVersion()) + "\n"},
+      {{"/X", "--version", "--help"},
+       "orvcomp (ORVEX Help) " + std::string(dos::SystemVersion()) + "\n"},
+  };
+  for (const auto& c : linux_cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Result r = Run(c.args, {'x'});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(last_clears_, 0);
+    EXPECT_EQ(last_keys_read_, 0);
+  }
+  EXPECT_NE(dos::SystemVersion().find('.'), std::string_view::npos);
 }
 
 TEST_F(CompilerTest, HelpNameAndNameClashes) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/dos/program_options.h"
 #include "tests/compiler/fixture.h"
 #include "tools/orvex-html/site.h"
 
@@ -165,8 +166,23 @@ TEST_F(HtmlTest, FailuresGiveTheViewersMessages) {
     EXPECT_EQ(err_.str().substr(0, c.err.size()), c.err) << c.args[0];
   }
   EXPECT_FALSE(fs::exists("out"));
-  EXPECT_EQ(Html({"--help"}), 0);
-  EXPECT_EQ(out_.str().substr(0, usage.size()), usage);
+  // Asked for, the usage page and the version are a success, on the standard output.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } asked[] = {
+      {{}, usage},
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{hlp, "out", "--help"}, usage},
+      {{"--version", "--help"}, dos::VersionText("orvex-html")},
+  };
+  for (const auto& c : asked) {
+    EXPECT_EQ(Html(c.args), 0);
+    EXPECT_EQ(out_.str().substr(0, c.out.size()), c.out);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 // The program of that name on the PATH, or "".

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/dos/codepage.h"
+#include "host/dos/program_options.h"
 
 namespace orvex::html {
 namespace {
@@ -256,7 +257,14 @@ int RunOrvexHtml(const std::vector<std::string>& args, const SiteTexts& texts, s
       "Usage: orvex-html HELPFILE OUTDIR\n"
       "Writes the topics of a hypertext help file as a static web site into OUTDIR:\n"
       "one page per topic, index.html opening the Contents topic.\n";
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  const dos::StandardOption option = dos::FindStandardOption(args);
+  if (option == dos::StandardOption::kVersion) {
+    out << dos::VersionText("orvex-html");
+    return 0;
+  }
+  // Asked for (no argument, --help, -h) the usage page is a success.
+  if (args.empty() || option == dos::StandardOption::kHelp ||
+      (args.size() == 1 && args[0] == "-h")) {
     out << kUsage;
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/program_options.h"
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -88,9 +89,36 @@ void AddLine(const std::string& line) {
   DrawLog();
 }
 
+const char kUsage[] =
+    "orvex-keys: shows how the programs see this terminal.\n"
+    "\n"
+    "Usage: orvex-keys\n"
+    "       orvex-keys --help | --version\n"
+    "\n"
+    "Shows the 256 characters over the 16 background colours, then one line per key\n"
+    "(key XXXXh char YYh: the key code and character the programs see), per mouse press\n"
+    "or release (mouse C,R button B), per wheel turn (wheel C,R up|down) and per paste\n"
+    "(paste N bytes), newest at the bottom. Press Escape twice to leave.\n"
+    "\n"
+    "Exit code: 0, or 1 when the command line holds anything else.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-keys").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
+  if (argc > 1) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
   orvex::SetPointerMode(orvex::PointerDriver);  // needs no data files
   orvex::SetScreenCallbacks({nullptr, &DrawAll});
   orvex::ScreenStart();

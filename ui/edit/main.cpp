@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/program_options.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
@@ -50,7 +51,8 @@ const char kUsage[] =
     "orvex-edit: a full-screen editor of DOS text files.\n"
     "\n"
     "Usage: orvex-edit FILE\n"
-    "       orvex-edit /?     shows this page\n"
+    "       orvex-edit /?     shows this page (also --help)\n"
+    "       orvex-edit --version\n"
     "\n"
     "FILE is opened in a window filling the terminal. A file that does not exist opens\n"
     "empty and is created by the first save.\n"
@@ -527,7 +529,22 @@ void Editor::AnswerCancel() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1 || (argc == 2 && std::strcmp(argv[1], "/?") == 0)) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-edit").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
+  // Asked for (no argument, /?) the usage page is a success; shown because the command line
+  // holds more than one name, a failure.
+  const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [](const char* arg) {
+                       return std::strcmp(arg, "/?") == 0;
+                     });
+  if (asked) {
     std::fputs(kUsage, stdout);
     return 0;
   }

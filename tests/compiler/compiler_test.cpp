@@ -332,6 +332,63 @@ TEST_F(CompilerTest, SourceFoundTheDosWay) {
 
 // Every failure: its text right after its step label, then the report; the help file (also
 // one from an earlier run), the text file and the temporary files are gone.
+// A failure that names no place on the console adds one line on the standard error stream:
+// the file (the include file where it happened), the line and what stands there. The
+// console report stays as it was.
+TEST_F(CompilerTest, FailuresNameTheirPlaceOnTheErrorStream) {
+  const std::string long_line(3000, 'x');
+  struct Case {
+    std::string source;
+    std::string error;
+    std::string include = "";  // part.txt
+  };
+  const std::vector<Case> cases = {
+      {"\n<A>T\n", "src.txt:1: text before the first topic header: \"\"\n"},
+      {"; comment\nIntro text\n<A>T\n",
+       "src.txt:2: text before the first topic header: \"Intro text\"\n"},
+      {"<A >T\n", "src.txt:1: blanks inside the < > of a topic header: \"<A >T\"\n"},
+      {"<A>T\nx\n<  >Empty\n",
+       "src.txt:3: blanks inside the < > of a topic header: \"<  >Empty\"\n"},
+      {"<A><Nope>\n", "src.txt:1: a title that begins with <name>: \"<A><Nope>\"\n"},
+      // In an include, the include's own name and line.
+      {"<A>T\n[@include(part.txt)]\n",
+       "part.txt:2: blanks inside the < > of a topic header: \"< B>Title\"\n", "ok\n< B>Title\n"},
+      {"[@include(part.txt)]\n<A>T\n",
+       "part.txt:2: text before the first topic header: \"Hello\"\n", "; c\nHello\n"},
+      // A line longer than a piece is one line, shown cut.
+      {long_line + "\n<A>T\n",
+       "src.txt:1: text before the first topic header: \"" + long_line.substr(0, 60) + "...\"\n"},
+      {"<A>T\n" + long_line + "\n< B>T\n",
+       "src.txt:3: blanks inside the < > of a topic header: \"< B>T\"\n"},
+      // Collection and expansion failures.
+      {"<>Title\n", "src.txt:1: a topic header without a name: \"<>Title\"\n"},
+      {"<A>\n\n<index>T\n", "src.txt:3: a reserved topic name: \"<index>T\"\n"},
+      {"<A>\n[kw]x\n[>>]<B\n", "src.txt:3: [>>] names no topic between < and >: \"[>>]<B\"\n"},
+      {"<A>\n[@include(missing.txt)]\n",
+       "src.txt:2: the included file cannot be opened: \"[@include(missing.txt)]\"\n"},
+      {"<A>\n[@includ(x)\n", "src.txt:2: a macro other than [@include(File)]: \"[@includ(x)\"\n"},
+      {"; only a comment\n", "src.txt: no line begins with <name>, the header of a topic\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 40));
+    Write("src.txt", Dos(c.source));
+    if (!c.include.empty()) Write("part.txt", Dos(c.include));
+    const Result r = Run({"src.txt"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(last_error_, c.error);
+    EXPECT_EQ(r.out.find("src.txt:"), std::string::npos);
+    std::filesystem::remove("part.txt");
+  }
+  // The console keeps its report; a name from the command line is shown as the system names
+  // it, a successful run says nothing there.
+  Write("\xC3\xBC.txt", Dos("\n<A>T\n"));
+  Run({"\xC3\xBC.txt", "out.hlp"});
+  EXPECT_EQ(last_error_, "\xC3\xBC.txt:1: text before the first topic header: \"\"\n");
+  Write("src.txt", Dos("<A>T\n"));
+  EXPECT_EQ(Run({"src.txt"}).code, 0);
+  EXPECT_EQ(last_error_, "");
+}
+
 TEST_F(CompilerTest, FailuresCleanUp) {
   struct Case {
     std::string source;

@@ -46,6 +46,7 @@ class QuietConsole : public compiler::Console {
   void Write(std::string_view) override {}
   void WriteName(std::string_view) override {}
   void WriteError(std::string_view) override {}
+  void WriteErrorName(std::string_view) override {}
   void Flush() override {}
   void ClearScreen() override {}
   int ReadKey() override { return compiler::kEscapeKey; }

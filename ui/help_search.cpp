@@ -60,7 +60,7 @@ void THelpTextZone::OpenSearch() {
     // Left behind the help window by a click there: back in front with what was typed.
     const std::string typed = searchWindow_->WordsZone()->Words();
     searchWindow_->Close();
-    searchWindow_->Ask(typed);
+    searchWindow_->Ask(typed, false);
     return;
   }
   searchWindow_->Ask(searchWords_);

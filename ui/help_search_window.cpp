@@ -69,10 +69,11 @@ std::string TSearchWordsZone::Words() {
   return std::string(LineText(1), static_cast<std::size_t>(LineLength(1)));
 }
 
-void TSearchWordsZone::SetWords(const std::string& words) {
+void TSearchWordsZone::SetWords(const std::string& words, bool selected) {
   ClearText();
   ReplaceLine(1, words);
   SetCursor(LineLength(1) + 1, 1, true);
+  if (selected && LineLength(1) > 0) Select(1, 1, LineLength(1) + 1, 1);
 }
 
 THelpSearchWindow::THelpSearchWindow(THelpTextZone* zone)
@@ -104,8 +105,8 @@ THelpSearchWindow::~THelpSearchWindow() {
   delete words_;
 }
 
-void THelpSearchWindow::Ask(const std::string& words) {
-  words_->SetWords(words);
+void THelpSearchWindow::Ask(const std::string& words, bool selected) {
+  words_->SetWords(words, selected);
   Open();
   words_->Focus();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/dos/codepage.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -236,9 +237,16 @@ void THelpTextZone::TextChanged() {
   if (!filling_) TTextZone::TextChanged();
 }
 
-void THelpTextZone::ShowError(const std::string& caption, int number) {
+void THelpTextZone::ShowError(const std::string& fileName, int number) {
   EnableButton(kHelpButtonPrevious, false);
   EnableButton(kHelpButtonNext, false);
+  // The file's name as the system names it, in the screen's code page; a tilde of the name is
+  // no hot-key mark.
+  std::string caption;
+  for (char c : dos::NameToScreen(fileName, Language() == kGreek)) {
+    caption += c;
+    if (c == '~') caption += '~';
+  }
   SetCaption(caption.empty() ? " " : caption.c_str());
   RememberPosition();
   ClearLines();

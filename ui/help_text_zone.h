@@ -138,7 +138,9 @@ class THelpTextZone : public TTextZone {
 
  protected:
   void ShowTopicText();
-  void ShowError(const std::string& caption, int number);
+  // A message of the help file in the zone, with the file's name (UTF-8, as the system
+  // names it) as the caption.
+  void ShowError(const std::string& fileName, int number);
   void RememberPosition();
   void EnableButton(int button, bool enable);
   // Empties the text, editable, for new lines; no link stays selected.

@@ -18,11 +18,12 @@
 #include "platform/vocabulary.h"
 #include "ui/application.h"
 #include "ui/help_window.h"
+#include "ui/screen_fit.h"
 #include "viewer/command_line.h"
 
 namespace {
 
-orvex::THelpWindow* helpWindow = nullptr;
+orvex::TScreenFit* screenFit = nullptr;
 
 bool QuitViewer(orvex::TObject*, const char*) {
   orvex::Application()->Quit();
@@ -31,9 +32,7 @@ bool QuitViewer(orvex::TObject*, const char*) {
 
 // The window follows the terminal's size, laid out again when it changes.
 bool FollowScreen(const char*) {
-  if (helpWindow != nullptr) {
-    helpWindow->Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
-  }
+  if (screenFit != nullptr) screenFit->Follow();
   return true;
 }
 
@@ -86,18 +85,24 @@ int main(int argc, char** argv) {
   orvex::TApplication application(orvex::ChooseLanguage(
       language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   orvex::THelpWindow window(1, 1, 80, 25, "ORVEX Help");
-  helpWindow = &window;
   orvex::SetPointerMode(orvex::PointerGlyph);
   orvex::SetFontMode(1);
   application.Start();
   window.Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
   window.SetCloseHandler(&QuitViewer, "");
   window.SetClosedHandler(&QuitViewer, "");
+  // The window fills the terminal; below its smallest size a note says what size is needed.
+  orvex::TScreenFit fit(
+      orvex::kHelpWindowMinWidth, orvex::kHelpWindowMinHeight,
+      [&window](int columns, int rows) { window.Relayout(1, 1, columns, rows); },
+      [&application] { application.Quit(); });
+  screenFit = &fit;
   application.SetIdleHandler(&FollowScreen, "");
   window.LoadHelpFile(*path);
   window.Open();
+  fit.Follow();
   application.Run();
   application.SetIdleHandler(nullptr, "");
-  helpWindow = nullptr;
+  screenFit = nullptr;
   return 0;
 }

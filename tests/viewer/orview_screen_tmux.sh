@@ -2,7 +2,7 @@
 # orview and the terminal around it, end to end in tmux: a file name shown as the system names
 # it, a terminal below the smallest size showing a centred note instead of a cut-off window
 # (also at the start), the window back with its place once the terminal is large enough, and
-# Escape ending the viewer from the note.
+# Escape ending the viewer from the note; the buttons' letters in Greek and German.
 # Usage: orview_screen_tmux.sh ORVIEW MANUAL.HLP
 set -uo pipefail
 ORVIEW=$(realpath "$1")
@@ -56,6 +56,25 @@ run_in_tmux "sleep 1; $ORVIEW $MANUAL"
 resize 36 12
 wait_for "Terminal too small" 6
 resize 80 25
+wait_for "ORVEX Help manual" 5
+keys Escape
+wait_exit 0
+
+# The buttons answer Alt and the highlighted letter of the language: in Greek Next has its own
+# letter N, and Contents E; in German Alt+Z is Back.
+run_in_tmux "env LANG=el_GR.UTF-8 $ORVIEW $MANUAL"
+wait_for "ORVEX Help manual" 5
+keys M-n
+wait_for "What ORVEX Help is" 5
+keys M-e
+wait_for "ORVEX Help manual" 5
+keys Escape
+wait_exit 0
+run_in_tmux "env LANG=de_DE.UTF-8 $ORVIEW $MANUAL"
+wait_for "ORVEX Help manual" 5
+keys M-n
+wait_for "What ORVEX Help is" 5
+keys M-z
 wait_for "ORVEX Help manual" 5
 keys Escape
 wait_exit 0

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -191,6 +193,14 @@ class Run {
     Name(name);
     Say("'\n");
   }
+  // "Error while writing file" names neither the file nor the reason: the error stream does.
+  void WriteFailed(const std::string& name) {
+    const int error = errno;
+    Say("Failed\n    . Error while writing file\n");
+    console_.WriteErrorName(name);
+    console_.WriteError(std::string(": the file could not be written") +
+                        (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") + "\n");
+  }
   void Compile();
   void Check(File& help);
   bool RemoveOutput(const std::string& name);
@@ -294,8 +304,9 @@ void Run::Compile() {
     } else {
       std::string out;
       comp_.WriteTextHelp(preprocessed, o_.width, out);
+      errno = 0;
       if (!WriteDosText(text.get(), out) || std::fclose(text.release()) != 0) {
-        Say("Failed\n    . Error while writing file\n");
+        WriteFailed(*o_.text);
         ok_ = false;
       } else {
         Say("Done\n");
@@ -317,8 +328,9 @@ void Run::Compile() {
     } else {
       std::string bytes(helpfile::kMagic);
       bytes += helpfile::CompressText(resolved);
+      errno = 0;
       if (!WriteBytes(help.get(), bytes) || std::fclose(help.release()) != 0) {
-        Say("Failed\n    . Error while writing file\n");
+        WriteFailed(help_);
         ok_ = false;
       } else {
         Say("Done\n");
@@ -386,9 +398,10 @@ void Run::Check(File& help) {
     e.previous = static_cast<std::int16_t>(t.previous);
   }
   const std::string index = helpfile::IndexBytes(entries, static_cast<std::int32_t>(bytes.size()));
+  errno = 0;
   if (std::fseek(help.get(), 0, SEEK_END) != 0 || !WriteBytes(help.get(), index) ||
       std::fclose(help.release()) != 0) {
-    Say("Failed\n    . Error while writing file\n");
+    WriteFailed(help_);
     ok_ = false;
     return;
   }

@@ -379,6 +379,16 @@ TEST_F(CompilerTest, FailuresNameTheirPlaceOnTheErrorStream) {
     EXPECT_EQ(r.out.find("src.txt:"), std::string::npos);
     std::filesystem::remove("part.txt");
   }
+  // Outputs that take no byte: the file and the reason.
+  if (Exists("/dev/full")) {
+    std::filesystem::create_symlink("/dev/full", "full.prn");
+    std::filesystem::create_symlink("/dev/full", "full.hlp");
+    Write("src.txt", Dos("<A>T\n"));
+    Run({"src.txt", "out.hlp", "/TEXT=full.prn"});
+    EXPECT_EQ(last_error_, "full.prn: the file could not be written (No space left on device)\n");
+    Run({"src.txt", "full.hlp"});
+    EXPECT_EQ(last_error_, "full.hlp: the file could not be written (No space left on device)\n");
+  }
   // The console keeps its report; a name from the command line is shown as the system names
   // it, a successful run says nothing there.
   Write("\xC3\xBC.txt", Dos("\n<A>T\n"));

@@ -20,6 +20,7 @@
 #include "ui/help_window.h"
 #include "ui/screen_fit.h"
 #include "viewer/command_line.h"
+#include "viewer/help_path.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   // /LANG=xx chooses the language; it is no argument for the usage rules.
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<std::string> language = orvex::TakeLanguageOption(args);
+  // /TOPIC=name opens that topic instead of Contents; no argument either.
+  const std::optional<std::string> topic = orvex::viewer::TakeTopicOption(args);
   switch (orvex::dos::FindStandardOption(args)) {
     case orvex::dos::StandardOption::kHelp:
       Print(orvex::viewer::UsageText());
@@ -80,6 +83,12 @@ int main(int argc, char** argv) {
   // A name that does not exist as written is looked for with letter case ignored, the way
   // DOS names are (help.HLP finds help.hlp). A backslash stays an ordinary character.
   if (path->find('\\') == std::string::npos) *path = orvex::dos::FindDosName(*path);
+  // A name without a folder that is not in the current folder is looked for on the help path.
+  *path = orvex::viewer::ChooseHelpFile(
+      rest[1], *path,
+      orvex::viewer::HelpPathFolders(std::getenv("ORVEX_HELP_PATH"), std::getenv("XDG_DATA_HOME"),
+                                     std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")),
+      current);
 
   // The language of the locale, unless /LANG= says otherwise.
   orvex::TApplication application(orvex::ChooseLanguage(
@@ -98,7 +107,7 @@ int main(int argc, char** argv) {
       [&application] { application.Quit(); });
   screenFit = &fit;
   application.SetIdleHandler(&FollowScreen, "");
-  window.LoadHelpFile(*path);
+  if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
   window.Open();
   fit.Follow();
   application.Run();

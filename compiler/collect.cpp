@@ -81,7 +81,10 @@ void Compilation::ReportPlace(const SourcePlace& place) {
     console.WriteError(place.file);
   }
   std::string text;
-  if (place.line > 0) text += ":" + std::to_string(place.line);
+  if (place.line > 0) {
+    text += ':';
+    text += std::to_string(place.line);
+  }
   text += ": " + place.what;
   if (place.line > 0) {
     // Enough of the line to recognise it.

@@ -462,7 +462,10 @@ bool Editor::TrySave() {
     return true;
   }
   std::string reason = errno != 0 ? std::strerror(errno) : "the file cannot be replaced";
-  ShowMessage("\"" + ScreenName(fileName_) + "\" was not saved:", reason + ".");
+  std::string first = "\"";
+  first += ScreenName(fileName_);
+  first += "\" was not saved:";
+  ShowMessage(first, reason + ".");
   return false;
 }
 

@@ -12,7 +12,7 @@ namespace orvex {
 class TWindow;
 
 // Vocabulary number of the note: "%1 x %2" is the smallest size.
-inline constexpr int kScreenTooSmall = 130;
+inline constexpr int kScreenTooSmall = 132;
 
 class TScreenFit {
  public:

@@ -24,6 +24,7 @@
 
 namespace {
 
+orvex::THelpWindow* helpWindow = nullptr;
 orvex::TScreenFit* screenFit = nullptr;
 
 bool QuitViewer(orvex::TObject*, const char*) {
@@ -34,6 +35,12 @@ bool QuitViewer(orvex::TObject*, const char*) {
 // The window follows the terminal's size, laid out again when it changes.
 bool FollowScreen(const char*) {
   if (screenFit != nullptr) screenFit->Follow();
+  return true;
+}
+
+// The help file was compiled again: the new version in place of the old.
+bool Reload(const char*) {
+  if (helpWindow != nullptr) helpWindow->ReloadHelpFile();
   return true;
 }
 
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
   orvex::TApplication application(orvex::ChooseLanguage(
       language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   orvex::THelpWindow window(1, 1, 80, 25, "ORVEX Help");
+  helpWindow = &window;
   orvex::SetPointerMode(orvex::PointerGlyph);
   orvex::SetFontMode(1);
   application.Start();
@@ -106,12 +114,14 @@ int main(int argc, char** argv) {
       [&window](int columns, int rows) { window.Relayout(1, 1, columns, rows); },
       [&application] { application.Quit(); });
   screenFit = &fit;
-  application.SetIdleHandler(&FollowScreen, "");
+  application.SetResizeHandler(&FollowScreen, "");
   if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
+  application.WatchFile(*path, &Reload, "");
   window.Open();
   fit.Follow();
   application.Run();
-  application.SetIdleHandler(nullptr, "");
+  application.SetResizeHandler(nullptr, "");
   screenFit = nullptr;
+  helpWindow = nullptr;
   return 0;
 }

@@ -89,10 +89,10 @@ TEST_F(RealContainer, EveryEntryLoadsWithItsRequiredSize) {
 
 // Every library number in every language, with the texts the viewer shows.
 TEST_F(RealContainer, VocabulariesOfAllSevenLanguages) {
-  const int numbers[] = {0,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  30,
-                         50,  51,  52,  53,  54,  55,  56,  57,  70,  71,  72,  80,  81,
-                         82,  83,  84,  85,  86,  87,  88,  89,  100, 101, 102, 110, 111,
-                         112, 113, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
+  const int numbers[] = {0,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  30,  50,
+                         51,  52,  53,  54,  55,  56,  57,  70,  71,  72,  80,  81,  82,  83,
+                         84,  85,  86,  87,  88,  89,  100, 101, 102, 110, 111, 112, 113, 120,
+                         121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132};
   for (int language = 0; language <= 6; ++language) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(SetLanguage(language));
@@ -205,7 +205,7 @@ TEST_F(RealContainer, ShownTextsInEveryLanguage) {
         "\x89\x80\x8C\x84\x8C\x80 \x87\x84\x8B\x80 \x83\x84\x8C \x8F\x84\x90\x88\x84\x95\x84\x88 "
         "\x80\x93\x92\x84\x91 \x92\x88\x91 \x8A\x84\x8D\x84\x88\x91."}},
       // The note of a terminal below a program's smallest size.
-      {130,
+      {132,
        {"Terminal too small\nat least %1 x %2", "Terminal trop petit\nau moins %1 x %2",
         "Terminal zu klein\nmindestens %1 x %2", "Terminale troppo piccolo\nalmeno %1 x %2",
         "Terminal demasiado peque\xA4o\nal menos %1 x %2", "Terminal te klein\nminstens %1 x %2",

@@ -28,8 +28,8 @@ class TScreenFit {
 
   // Looks at the screen's size: when it changed, lays the windows out again, or shows the note
   // (taking the new size) while the screen is too small, and closes it once the screen is
-  // large enough. Call it once the windows are open, and then at every step of the event loop
-  // (the application's idle handler).
+  // large enough. Call it once the windows are open, and then from the application's resize
+  // handler.
   void Follow();
 
   bool NoteShown() const;

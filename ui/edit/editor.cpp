@@ -97,7 +97,7 @@ bool OnCursorMoved(TObject*, const char*) {
   return true;
 }
 
-bool OnIdle(const char*) {
+bool OnResize(const char*) {
   if (editor != nullptr) editor->FollowScreen();
   return true;
 }
@@ -241,7 +241,7 @@ Editor::Editor(EditorApplication& application, std::string fileName, int lineLen
 }
 
 Editor::~Editor() {
-  if (fit_ != nullptr) application_.SetIdleHandler(nullptr, "");
+  if (fit_ != nullptr) application_.SetResizeHandler(nullptr, "");
   fit_.reset();
   if (help_ != nullptr) {
     help_->SetClosedHandler(nullptr, "");
@@ -350,7 +350,7 @@ bool Editor::Build(bool load, std::string& error) {
   fit_ = std::make_unique<TScreenFit>(
       kMinColumns, kMinRows, [this](int c, int r) { Relayout(c, r); }, [this] { RequestClose(); });
   fit_->Follow();
-  application_.SetIdleHandler(&OnIdle, "");
+  application_.SetResizeHandler(&OnResize, "");
   return true;
 }
 

@@ -63,8 +63,8 @@ class Editor {
   Editor& operator=(const Editor&) = delete;
 
   // Builds the windows at the screen's size once the screen is taken and opens the main one;
-  // from then on every step of the application follows the terminal's size. False when the
-  // file cannot be loaded whole.
+  // from then on the application's resize handler follows the terminal's size. False when
+  // the file cannot be loaded whole.
   bool Build(bool load, std::string& error);
   // Runs the application until the editor ends.
   void Run();

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = report.find("Not Ok"); at != std::string::npos;
        at = report.find("Not Ok", at + 1)) {
     const std::size_t line = report.rfind('\n', at);
-    const bool windowSize = report.compare(line + 1, 24, "  \xE2\x96\xBA Help window size") == 0;
+    static const std::string kWindowSize = "  \xE2\x96\xBA Help window size";
+    const bool windowSize = report.compare(line + 1, kWindowSize.size(), kWindowSize) == 0;
     if (!windowSize || !wide) std::abort();
   }
   return 0;

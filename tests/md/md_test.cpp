@@ -69,6 +69,8 @@ TEST(MarkdownTest, InputsAndTheSourceTheyGive) {
        "a [..b]\\<c\\> d\n",
        "<c>C\n[kw]C\n[<<]<>\n <3 is not a topic>\n\n ;not a comment\n\n [kw]not a key word\n\n"
        " [@include(x)]\n\na [. .b]<c> d\n"},
+      {"a title beginning with '<' keeps a no-break space before it", "# \\<b> bold\n",
+       "<b-bold>\xC2\xA0<b> bold\n[kw]<b> bold\n[<<]<>\n"},
       {"a table with its alignments", "# T\n\n| a | b | c |\n|:--|--:|:-:|\n| 1 | 22 | x |\n",
        "<t>T\n[kw]T\n[<<]<>\n"
        "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\xAC\xE2\x94\x80\xE2\x94\x80"

@@ -429,6 +429,9 @@ class Converter {
       if (c == ']') c = ')';
     }
     t.title = BreakReferences(title);
+    // The compiler puts the title on a line of its own, blanks at both ends dropped: one
+    // beginning with '<' would be read as a topic's header. A no-break space stays.
+    if (t.title.front() == '<') t.title.insert(0, "\xFF");
     topics_.push_back(std::move(t));
   }
 

@@ -173,12 +173,14 @@ TEST(MarkdownTest, Links) {
       {"[notes](notes.md)", "notes (notes.md)"},
       {"[gone](#nowhere)", "gone (#nowhere)"},
       {"![just a picture](p.png)", "just a picture"},
+      {"[spot](#spot)", "[..spot]<start-here-2>"},
+      {"[spot](docs/other%20guide.md#top)", "[..spot]<guide>"},
   };
   for (const LinkCase& c : cases) {
-    const Conversion conv =
-        ConvertMarkdown({{main, "# Start here\n\n" + c.markdown + "\n\n# Start here\n"},
-                         {other, "# Guide\n\n## Step 2!\n"}},
-                        72);
+    const Conversion conv = ConvertMarkdown(
+        {{main, "# Start here\n\n" + c.markdown + "\n\n# Start here\n\nA <a name=\"spot\"></a>\n"},
+         {other, "<a id=\"top\"></a>\n\n# Guide\n\n## Step 2!\n"}},
+        72);
     const std::string body = Body(conv.source);
     const std::string head = "<start-here>Start here\n[kw]Start here\n[<<]<>\n[>>]<>\n";
     EXPECT_EQ(body.substr(0, body.find("\n<start-here-2>")), head + c.line) << c.markdown;

@@ -36,6 +36,8 @@ constexpr int kMinRoom = 10;
 // would come back as two lines, the second one read as a command.
 constexpr std::size_t kLongestLine = 1000;
 constexpr std::size_t kLongestName = 40;
+// Titles and the first comment stay far below the compiler's 2001 characters a line.
+constexpr std::size_t kLongestTitle = 200;
 
 constexpr char kRule = '\xC4';      // ─
 constexpr char kBar[] = "\xB3 ";    // │ and a blank: the mark of a block quote
@@ -419,7 +421,7 @@ class Converter {
     t.file = file;
     t.depth = depth;
     t.line = line_;
-    title = CollapseBlanks(title);
+    title = CollapseBlanks(title.substr(0, kLongestTitle));
     while (!title.empty() && title.front() == ' ') title.erase(0, 1);
     t.name = UniqueName(title);
     if (title.empty()) title = t.name;
@@ -469,6 +471,39 @@ class Converter {
       }
       AddTopic(file, text, 0);
       f.firstTopic = static_cast<int>(topics_.size()) - 1;
+    }
+    CollectHtmlAnchors(f);
+  }
+
+  // Anchors that HTML in the document sets (<a id="x">, <a name="x">), each leading to the
+  // topic it stands in. Headings keep their own anchors first.
+  void CollectHtmlAnchors(FileState& f) {
+    int topic = f.firstTopic;
+    bool seenHeading = false;
+    for (cmark_node* top = cmark_node_first_child(f.doc); top; top = cmark_node_next(top)) {
+      if (cmark_node_get_type(top) == CMARK_NODE_HEADING) {
+        if (seenHeading) ++topic;
+        seenHeading = true;
+      }
+      std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> it(cmark_iter_new(top), cmark_iter_free);
+      for (cmark_event_type e; (e = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+        cmark_node* n = cmark_iter_get_node(it.get());
+        const cmark_node_type type = cmark_node_get_type(n);
+        if (e != CMARK_EVENT_ENTER ||
+            (type != CMARK_NODE_HTML_INLINE && type != CMARK_NODE_HTML_BLOCK)) {
+          continue;
+        }
+        const std::string_view html = cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "";
+        for (std::size_t at = html.find('<'); at != std::string_view::npos;
+             at = html.find('<', at + 1)) {
+          const std::string_view tag = html.substr(at, html.find('>', at) - at);
+          for (const char* attribute : {"id", "name"}) {
+            if (std::optional<std::string> anchor = Attribute(tag, attribute)) {
+              f.anchors.emplace_back(*anchor, topic);
+            }
+          }
+        }
+      }
     }
   }
 
@@ -1252,6 +1287,7 @@ class Converter {
       const int b = ch < 0x80 ? static_cast<int>(ch) : compiler::SourceCp437(ch);
       shown.push_back(ch >= 0x20 && ch != 0x7F && b >= 0x20 ? static_cast<char>(b) : '?');
     }
+    if (shown.size() > kLongestTitle) shown = shown.substr(0, kLongestTitle) + "...";
     AppendUtf8Line(out, "; Help source written by orvex-md from " + shown);
     AppendUtf8Line(out, "<Contents>Contents");
     if (!topics_.empty()) AppendUtf8Line(out, "[>>]<>");

@@ -474,10 +474,11 @@ TEST_F(HtmlTest, SearchFindsWhatTheViewerFinds) {
   EXPECT_NE(typed.find("<p>?q=PRINT</p>"), std::string::npos) << typed;
   // Any page answers ?q=, index.html too; the result's first line is shown.
   const std::string dom = browser.DumpDom("site/index.html", "?q=quoted");
-  EXPECT_NE(dom.find("<li><a href=\"contents.html\">Welcome &amp; &lt;friends&gt;</a> "
-                     "<span class=\"count\">1</span><pre>See Printing, café ── ☺ \"quoted\" "
-                     "&lt;tag&gt; &amp; more.</pre></li>"),
-            std::string::npos)
+  EXPECT_NE(
+      dom.find("<li><a href=\"contents.html\">Welcome &amp; &lt;friends&gt;</a> "
+               "<span class=\"count\">1</span><pre>See Printing, café ── ☺ \"<mark>quoted</mark>\" "
+               "&lt;tag&gt; &amp; more.</pre></li>"),
+      std::string::npos)
       << dom;
 }
 

@@ -48,6 +48,7 @@ nav input { font: inherit; padding: 0.15em 0.4em; width: 14em; max-width: 45vw;
 #results a:hover, #results a:focus { color: #ffff55; background: #00aa00; outline: none; }
 #results .count { color: #555555; }
 #results pre { margin: 0.1em 0 0; white-space: pre-wrap; }
+#results mark { color: #000000; background: #ffff55; }
 @media (max-width: 40em) { body { font-size: 0.85em; } }
 )";
 
@@ -108,9 +109,14 @@ constexpr char kSearchScript[] = R"((function () {
         count++;
       }
       if (count === 0) continue;
+      // The first line holding a match, the match marked (the fold keeps every position).
       var original = index.topics[t][2];
       var from = original.lastIndexOf("\n", first) + 1, to = original.indexOf("\n", first);
-      found.push([t, count, original.slice(from, to < 0 ? original.length : to)]);
+      var line = original.slice(from, to < 0 ? original.length : to);
+      var lead = line.length - line.replace(/^ +/, "").length;
+      var at = Math.max(first - from, lead);
+      found.push([t, count, line.slice(lead, at), line.slice(at, first - from + w.length),
+                  line.slice(first - from + w.length)]);
     }
     return found;
   }
@@ -142,12 +148,16 @@ constexpr char kSearchScript[] = R"((function () {
       count.className = "count";
       count.textContent = String(f[1]);
       var line = document.createElement("pre");
-      line.textContent = f[2];
+      var mark = document.createElement("mark");
+      mark.textContent = f[3];
+      line.append(f[2], mark, f[4]);
       item.append(link, " ", count, line);
       list.appendChild(item);
     });
     if (found.length > 0) results.appendChild(list);
+    // How long the search took, and when it was shown after the page was asked for.
     results.setAttribute("data-ms", String(Math.round(performance.now() - started)));
+    results.setAttribute("data-at", String(Math.round(performance.now())));
     results.hidden = false;
     main.hidden = true;
   }

@@ -1,17 +1,20 @@
-# Thin wrapper over CMake. `make run` builds everything and opens the bundled manual;
+# Thin wrapper over CMake. `make run` builds what users run and opens the bundled manual;
 # `make test` installs what the tests need when it is missing, builds the sanitizer
-# configuration and runs every test.
+# configuration with the tests and runs them; `make bench` builds and runs the benchmarks;
+# `make install` (PREFIX, DESTDIR) and `make package` (a .deb) ship the Release build.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all run test fuzz bench format clean setup
+.PHONY: all run test fuzz bench format clean setup install package
 
+# The programs, the resource container, the manual and its web site; no test programs.
 all:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: all
@@ -42,8 +45,19 @@ fuzz:
 	done
 
 bench: all
+	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@$(BUILD)/bin/orvex-bench
 	@$(BUILD)/bin/orvex-viewer-bench
+
+# CMake's install rules: programs, manual, man pages, the library with its CMake and
+# pkg-config files. DESTDIR, when given, is put before PREFIX.
+install: all
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same tree under /usr, written to $(BUILD)/.
+package: all
+	@cd $(BUILD) && cpack -G DEB -B "$(abspath $(BUILD))" >/dev/null
+	@ls $(BUILD)/*.deb
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

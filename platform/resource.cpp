@@ -212,19 +212,20 @@ std::optional<std::vector<std::uint8_t>> LoadResource(std::string_view name) {
   const std::string program = ProgramPath();
   if (program.empty()) return std::nullopt;
   const std::size_t slash = program.rfind('/');
-  const std::string dataFile = dos::FindDosName(
-      (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "ORVEX.DAT");
+  const std::string folder =
+      slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
   std::optional<std::vector<std::uint8_t>> result;
-  {
-    FileSource source(dataFile);
+  // ORVEX.DAT beside the program, the program's own file, then the installed tree's copy
+  // (bin/../share/orvex), which a program keeps when it was stripped or moved without its
+  // container; the first that holds a container answers.
+  for (const std::string& path : {dos::FindDosName(folder + "ORVEX.DAT"), dos::FindDosName(program),
+                                  folder + "../" + std::string(kInstalledDataFile)}) {
+    FileSource source(path);
     if (source.IsOpen() && FindEntry(source, name, result) != Lookup::kNoContainer) {
       return result;
     }
   }
-  FileSource self(dos::FindDosName(program));
-  if (!self.IsOpen()) return std::nullopt;
-  FindEntry(self, name, result);
-  return result;
+  return std::nullopt;
 }
 
 std::string DataFileMessage() {

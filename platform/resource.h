@@ -1,5 +1,6 @@
 // Named data files of the library (fonts, pointer shapes, vocabularies): a loose file in the
-// current directory, else ORVEX.DAT beside the program, else the container appended to it.
+// current directory, else ORVEX.DAT beside the program, else the container appended to it,
+// else the container of an installed tree (share/orvex/ORVEX.DAT beside the program's bin/).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,10 @@ std::optional<std::vector<std::uint8_t>> LoadResource(std::string_view name);
 // "xxxxxxxx.xxx (ORVEX.DAT)\n..." in the current language, the field holding the last name
 // asked for (padded to 12), as code page bytes (437, or 737 for Greek).
 std::string DataFileMessage();
+
+// Where an install puts the container, relative to the install prefix; programs in the
+// prefix's bin/ find it there, wherever the tree was copied.
+inline constexpr std::string_view kInstalledDataFile = "share/orvex/ORVEX.DAT";
 
 // Entries claiming more unpacked bytes than this are taken as damage.
 inline constexpr std::size_t kMaxResourceSize = std::size_t{64} << 20;

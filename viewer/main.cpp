@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/help_window.h"
 #include "viewer/command_line.h"
+#include "viewer/help_path.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   // /LANG=xx chooses the language; it is no argument for the usage rules.
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<std::string> language = orvex::TakeLanguageOption(args);
+  // /TOPIC=name opens that topic instead of Contents; no argument either.
+  const std::optional<std::string> topic = orvex::viewer::TakeTopicOption(args);
   std::vector<const char*> rest = {argv[0]};
   for (const std::string& arg : args) rest.push_back(arg.c_str());
   if (orvex::viewer::WantsUsage(static_cast<int>(rest.size()), rest.data())) {
@@ -69,6 +72,12 @@ int main(int argc, char** argv) {
   // A name that does not exist as written is looked for with letter case ignored, the way
   // DOS names are (help.HLP finds help.hlp). A backslash stays an ordinary character.
   if (path->find('\\') == std::string::npos) *path = orvex::dos::FindDosName(*path);
+  // A name without a folder that is not in the current folder is looked for on the help path.
+  *path = orvex::viewer::ChooseHelpFile(
+      rest[1], *path,
+      orvex::viewer::HelpPathFolders(std::getenv("ORVEX_HELP_PATH"), std::getenv("XDG_DATA_HOME"),
+                                     std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")),
+      current);
 
   // The language of the locale, unless /LANG= says otherwise.
   orvex::TApplication application(orvex::ChooseLanguage(
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
   window.SetCloseHandler(&QuitViewer, "");
   window.SetClosedHandler(&QuitViewer, "");
   application.SetIdleHandler(&FollowScreen, "");
-  window.LoadHelpFile(*path);
+  if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
   window.Open();
   application.Run();
   application.SetIdleHandler(nullptr, "");

@@ -253,6 +253,49 @@ TEST_F(LoadResourceTest, NothingWithoutAnyContainer) {
   EXPECT_FALSE(LoadResource("qx8x8.ptr").has_value());
 }
 
+// An installed tree: bin/PROGRAM and share/orvex/ORVEX.DAT under one prefix, which may lie
+// anywhere. The installed copy is the last place looked at.
+TEST(LoadResourceInstalled, ProgramInBinFindsTheSharedContainer) {
+  ResetLanguageForTesting();
+  TempDir prefix;
+  TempDir work;
+  CurrentDir cwd(work.path());
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share" / "orvex");
+  const std::filesystem::path program = prefix / "bin" / "orvex-edit";
+  WriteBytes(program, ToBytes("stripped program image"));
+  const std::vector<ContainerInput> installed = {
+      {"qxvocab.eng", ToBytes("installed"), ContainerMethod::kLzari},
+      {"qx8x8.ptr", ToBytes("installed ptr"), ContainerMethod::kStored}};
+  WriteBytes(prefix / "share" / "orvex" / "ORVEX.DAT", BuildContainer(installed));
+  SetProgramPathForTesting(program.string());
+
+  EXPECT_EQ(LoadResource("QXVOCAB.ENG"), ToBytes("installed"));
+  // A loose file in the current folder still comes first.
+  WriteBytes(work / "qxvocab.eng", ToBytes("loose"));
+  EXPECT_EQ(LoadResource("qxvocab.eng"), ToBytes("loose"));
+  std::filesystem::remove(work / "qxvocab.eng");
+
+  // A program that carries its own container answers from it alone.
+  Bytes image = testing::ReadBytes(program);
+  const std::vector<ContainerInput> appended = {
+      {"qxvocab.eng", ToBytes("appended"), ContainerMethod::kStored}};
+  const Bytes own = BuildContainer(appended);
+  image.insert(image.end(), own.begin(), own.end());
+  WriteBytes(program, image);
+  EXPECT_EQ(LoadResource("qxvocab.eng"), ToBytes("appended"));
+  EXPECT_FALSE(LoadResource("qx8x8.ptr").has_value());
+
+  // The tree moved elsewhere (a copy, an unpacked package) still finds it.
+  TempDir moved;
+  std::filesystem::copy(prefix.path(), moved.path(), std::filesystem::copy_options::recursive);
+  WriteBytes(moved / "bin" / "orvex-edit", ToBytes("stripped again"));
+  std::filesystem::remove_all(prefix / "share");
+  SetProgramPathForTesting((moved / "bin" / "orvex-edit").string());
+  EXPECT_EQ(LoadResource("qx8x8.ptr"), ToBytes("installed ptr"));
+  SetProgramPathForTesting("");
+}
+
 TEST_F(LoadResourceTest, MessageNamesTheLastRequestCutTo12) {
   LoadResource("QX8x16.PTR");
   EXPECT_EQ(DataFileMessage(), "QX8x16.PTR   (ORVEX.DAT)\nData file is invalid or missing !!!");

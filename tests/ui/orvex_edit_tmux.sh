@@ -134,19 +134,30 @@ mkdir "$WORK/ro"
 printf 'old text\r\n' > "$WORK/ro/keep.txt"
 FILE=ro/keep.txt
 prefix=""
+editor=$EDIT
+skip_reason=""
 if [ "$(id -u)" = 0 ]; then
+  # Root writes anywhere: the check runs as nobody. The build may lie in a folder nobody
+  # cannot enter (a private home, a mktemp -d folder), so nobody gets a copy of the editor in
+  # the work folder; the editor carries its data, and ORVEX.DAT goes along where there is one.
   if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
     chmod 755 "$WORK"
+    mkdir "$WORK/bin"
+    cp "$EDIT" "$WORK/bin/"
+    [ -f "$(dirname "$EDIT")/ORVEX.DAT" ] && cp "$(dirname "$EDIT")/ORVEX.DAT" "$WORK/bin/"
+    chmod -R a+rX "$WORK/bin"
+    editor="$WORK/bin/$(basename "$EDIT")"
     chown -R nobody "$WORK/ro"
     prefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
-    # The build may lie where nobody cannot reach it.
-    $prefix "$EDIT" /? >/dev/null 2>&1 || prefix="skip"
+    $prefix "$editor" /? >/dev/null 2>&1 ||
+      skip_reason="nobody cannot run a copy of the editor in $WORK"
   else
-    prefix="skip"
+    skip_reason="root, and no other user to run the editor as (setpriv or nobody missing)"
   fi
 fi
-if [ "$prefix" != skip ]; then
+if [ -z "$skip_reason" ]; then
   chmod 555 "$WORK/ro"
+  EDIT=$editor
   start $prefix
   keys "new "
   keys F2
@@ -169,7 +180,7 @@ if [ "$prefix" != skip ]; then
   expect_bytes "$WORK/ro/keep.txt" 'old text\r\n'
   [ "$(ls -A "$WORK/ro")" = "keep.txt" ] || fail "files left in the folder: $(ls -A "$WORK/ro")"
 else
-  echo "read-only folder check skipped: root, and no other user can run the editor"
+  echo "read-only folder check skipped: $skip_reason"
 fi
 
 # A file with a zero byte in its text is refused rather than cut on saving.

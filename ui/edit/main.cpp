@@ -434,14 +434,16 @@ bool Editor::Build(bool load, std::string& error) {
   return true;
 }
 
-// The compiled manual: beside the program, else in the build tree above its bin folder.
+// The compiled manual: beside the program, else in the build tree above its bin folder, else
+// where an install puts it (share/orvex/help beside the program's bin folder).
 std::string ManualPath() {
   std::array<char, 4096> buffer{};
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   std::string folder = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
   folder.erase(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/') + 1);
   if (folder.empty()) folder = "./";
-  for (const std::string& candidate : {folder + "manual.hlp", folder + "../manual.hlp"}) {
+  for (const std::string& candidate : {folder + "manual.hlp", folder + "../manual.hlp",
+                                       folder + "../share/orvex/help/orvex.hlp"}) {
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return candidate;
   }

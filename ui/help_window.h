@@ -36,6 +36,7 @@ class THelpWindow : public TWindow {
   ~THelpWindow() override;
 
   bool LoadHelpFile(const std::string& name) { return textZone_->LoadHelpFile(name); }
+  bool ReloadHelpFile() { return textZone_->ReloadHelpFile(); }
   void ResetHelp() { textZone_->ResetHelp(); }
   bool ShowTopic(std::string_view name, bool remember) {
     return textZone_->ShowTopic(name, remember);

@@ -53,6 +53,7 @@ check orview 0 "Usage : ORVIEW" "" /?
 check orvex-edit 0 "Usage: orvex-edit" ""
 check orvex-edit 0 "Usage: orvex-edit" "" /?
 check orvex-html 0 "Usage: orvex-html" ""
+check orvex-md 0 "Usage: orvex-md" ""
 
 # Wrong: the page is shown and the run fails; a misspelt option leaves the old help file.
 printf '<Contents>x\r\n' > help.txt
@@ -64,6 +65,7 @@ check orvcomp 1 "Usage : ORVCOMP" "" /DEBUG
 check orview 1 "Usage : ORVIEW" "" a b
 check orvex-edit 1 "" "Usage: orvex-edit" a b
 check orvex-html 1 "" "Usage: orvex-html" a
+check orvex-md 1 "" "Usage: orvex-md" a.txt
 check orvex-keys 1 "" "Usage: orvex-keys" x
 
 # The same source compiles once the command line is right.

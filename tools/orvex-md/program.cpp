@@ -31,12 +31,16 @@ constexpr char kUsage[] =
     "  --width N           widest line of the help window (default 72, at most 132,\n"
     "                      at least 20)\n"
     "  --compile HELPFILE  also compiles SOURCE into HELPFILE with orvcomp's report\n"
+    "  --help, --version   this page; the version\n"
     "\n"
     "Characters that code page 437 lacks, code lines wider than the window and links\n"
     "to no heading are listed. Exit code 0 when SOURCE was written (and compiled).\n";
 
 std::string Shown(const std::string& name) {
-  return "'" + dos::NameToUtf8(name) + "'";
+  std::string shown = "'";
+  shown += dos::NameToUtf8(name);
+  shown += '\'';
+  return shown;
 }
 
 // Two names of one file: the same as written, or the same existing file.

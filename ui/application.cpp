@@ -513,8 +513,16 @@ void TApplication::SetIdleHandler(AppHandlerRoutine routine, const char* text) {
   SetHandler(idleHandler_, routine, text);
 }
 
+void TApplication::SetIdleHandler(AppHandlerFunction function) {
+  SetHandler(idleHandler_, std::move(function));
+}
+
 void TApplication::SetClipboardHandler(AppHandlerRoutine routine, const char* text) {
   SetHandler(clipboardHandler_, routine, text);
+}
+
+void TApplication::SetClipboardHandler(AppHandlerFunction function) {
+  SetHandler(clipboardHandler_, std::move(function));
 }
 
 }  // namespace orvex

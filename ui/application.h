@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 
 namespace orvex {
@@ -35,7 +36,7 @@ class TApplication {
   // How long an idle step waits for input at most.
   static constexpr int kIdleWaitMs = 50;
   // The desktop: blanks in dark grey.
-  static constexpr std::uint8_t kDesktopAttribute = 0x80;
+  static constexpr std::uint8_t kDesktopAttribute = MakeAttribute(kBlack, kDarkGrey);
 
   explicit TApplication(int language);
   virtual ~TApplication();
@@ -84,7 +85,9 @@ class TApplication {
   void SetClipboard(std::string_view text);
   const std::string& Clipboard() const { return clipboard_; }
   void SetIdleHandler(AppHandlerRoutine routine, const char* text);
+  void SetIdleHandler(AppHandlerFunction function);
   void SetClipboardHandler(AppHandlerRoutine routine, const char* text);
+  void SetClipboardHandler(AppHandlerFunction function);
 
   int WindowCount() const { return static_cast<int>(registry_.size()); }
   TWindow* ActiveWindow() const { return activeWindow_; }

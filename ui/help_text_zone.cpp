@@ -1,6 +1,7 @@
 #include "ui/help_text_zone.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
@@ -13,10 +14,6 @@
 namespace orvex {
 
 namespace {
-
-constexpr int kKeyTab = 9;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
 
 // The busy pointer shown while a topic is read.
 constexpr int kBusyPointer = 1;
@@ -66,6 +63,7 @@ bool THelpTextZone::LoadHelpFile(const std::string& name) {
   ResetHelp();
   if (!access_->ReadHelpIndex(name)) {
     ShowError(access_->message().caption, access_->message().number);
+    loadFailed_ = true;
     return false;
   }
   const bool hasIndex = access_->FindTopic("Index") >= 0;
@@ -87,14 +85,30 @@ void THelpTextZone::ResetHelp() {
   for (int button = 0; button < kHelpButtonCount; ++button) EnableButton(button, false);
   access_->ReleaseHelpFile();
   history_.clear();
+  loadFailed_ = false;
   currentTopic_ = -1;
   selectedLink_ = nullptr;
   selectedLinkLine_ = 0;
 }
 
 bool THelpTextZone::ShowTopic(std::string_view name, bool remember) {
+  // "No help available on this topic." would hide why: the file was not found or is damaged.
+  if (loadFailed_) return false;
   const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
   return GoToTopic(topic, remember);
+}
+
+bool THelpTextZone::ShowTopicAfresh(std::string_view name) {
+  history_.clear();
+  EnableButton(kHelpButtonBack, false);
+  if (loadFailed_) return false;
+  const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
+  if (topic < 0 || topic != currentTopic_) return GoToTopic(topic, false);
+  // Already shown: back to its first line.
+  ScrollToLine(1);
+  ScrollToColumn(1);
+  SetCursor(1, 1, true);
+  return true;
 }
 
 bool THelpTextZone::GoToTopic(int topic, bool remember) {
@@ -405,6 +419,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
   auto state = std::make_unique<State>();
   state->access = std::move(access_);
   access_ = std::make_unique<helpfile::HelpAccess>();
+  state->loadFailed = std::exchange(loadFailed_, false);
   state->currentTopic = currentTopic_;
   state->history = std::move(history_);
   state->caption = caption_;
@@ -430,6 +445,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
 
 void THelpTextZone::PutState(std::unique_ptr<State> state) {
   access_ = std::move(state->access);
+  loadFailed_ = state->loadFailed;
   history_ = std::move(state->history);
   ClearLines();
   BeginFill();

@@ -38,13 +38,13 @@ constexpr int kLineLength = 255;
 constexpr int kLongestLine = 4096;
 constexpr int kTabWidth = 8;
 
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF1 = 0x103B;
-constexpr int kKeyF2 = 0x103C;
+using orvex::kKeyEscape;
+using orvex::kKeyF1;
+using orvex::kKeyF2;
 
-constexpr int kMainColour = 1;     // blue
-constexpr int kDialogColour = 3;   // cyan
-constexpr int kMessageColour = 4;  // red
+constexpr int kMainColour = orvex::kBlue;
+constexpr int kDialogColour = orvex::kCyan;
+constexpr int kMessageColour = orvex::kRed;
 
 const char kUsage[] =
     "orvex-edit: a full-screen editor of DOS text files.\n"
@@ -452,7 +452,7 @@ std::string ManualPath() {
 
 void Editor::ShowHelp() {
   if (DialogOpen() || help_->IsOpened()) return;
-  if (!help_->TextZone()->Access().loaded()) help_->LoadHelpFile(ManualPath());
+  if (!help_->IsLoaded()) help_->LoadHelpFile(ManualPath());
   help_->Open();
 }
 

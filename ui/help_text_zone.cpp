@@ -99,16 +99,23 @@ bool THelpTextZone::ShowTopic(std::string_view name, bool remember) {
 }
 
 bool THelpTextZone::ShowTopicAfresh(std::string_view name) {
+  bool shown = false;
+  if (!loadFailed_) {
+    const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
+    if (topic >= 0 && topic == currentTopic_) {
+      // Already shown: back to its first line.
+      ScrollToLine(1);
+      ScrollToColumn(1);
+      SetCursor(1, 1, true);
+      shown = true;
+    } else {
+      shown = GoToTopic(topic, false);
+    }
+  }
+  // Also the topic a missing one's message would go Back to is forgotten.
   history_.clear();
   EnableButton(kHelpButtonBack, false);
-  if (loadFailed_) return false;
-  const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
-  if (topic < 0 || topic != currentTopic_) return GoToTopic(topic, false);
-  // Already shown: back to its first line.
-  ScrollToLine(1);
-  ScrollToColumn(1);
-  SetCursor(1, 1, true);
-  return true;
+  return shown;
 }
 
 bool THelpTextZone::GoToTopic(int topic, bool remember) {

@@ -58,8 +58,8 @@ done
 mistakes=$(grep -c '^mistake-.*\.cpp$' "$G/files")
 [ "$mistakes" = 4 ] || fail "the guide shows $mistakes mistakes, not the four"
 
-# The manual shows hello.cpp too, indented by two blanks: the same lines.
-awk '/^  \/\/ hello\.cpp/ { on = 1 } on && /^[^ ]/ { exit } on { print }' "$MANUAL" |
+# The manual (CR LF) shows hello.cpp too, indented by two blanks: the same lines.
+tr -d '\r' < "$MANUAL" | awk '/^  \/\/ hello\.cpp/ { on = 1 } on && /^[^ ]/ { exit } on { print }' |
   sed -e 's/^  //' -e '${/^$/d}' > "$WORK/manual-hello.cpp"
 diff -u "$G/hello.cpp" "$WORK/manual-hello.cpp" > "$WORK/hello.diff" ||
   fail "the manual's hello.cpp is not the guide's: $(cat "$WORK/hello.diff")"

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "compiler/compilation.h"
 #include "helpfile/helpfile.h"
@@ -167,6 +169,85 @@ struct TempFile {
   }
 };
 
+// An output file is written under a temporary name in its own folder and renamed into
+// place once whole, so that a viewer that has it open never reads half of it. The file it
+// replaces keeps its permissions (and owner, where allowed); a name that leads through
+// symbolic links replaces the file they lead to. What is not a regular file (a device, a
+// pipe) is written in place, as is.
+class Output {
+ public:
+  explicit Output(std::string name) : name_(std::move(name)) {}
+  ~Output() { Discard(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // The file to write, created empty; none when the output cannot be written.
+  File Create() {
+    Discard();
+    target_ = name_;
+    for (int links = 0; links < 40; ++links) {
+      std::error_code error;
+      if (!std::filesystem::is_symlink(target_, error)) break;
+      const std::filesystem::path to = std::filesystem::read_symlink(target_, error);
+      if (error) break;
+      target_ = (std::filesystem::path(target_).parent_path() / to).string();
+    }
+    const std::filesystem::path target(target_);
+    if (target.filename().empty()) return NoFile();
+    mode_t mode = 0;
+    struct stat st;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // Another user's file keeps its owner only when written in place.
+    const bool foreign = exists && st.st_uid != ::geteuid() && ::geteuid() != 0;
+    if (exists && (!S_ISREG(st.st_mode) || foreign)) return OpenFile(name_, "wb");
+    if (exists) {
+      if (::access(target_.c_str(), W_OK) != 0) return NoFile();
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    temp_ = folder + "/." + target.filename().string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp_.data());
+    if (fd < 0) {
+      // No new file beside it (a folder we may not write to, a name at the length limit):
+      // written in place, as far as that goes.
+      temp_.clear();
+      return OpenFile(name_, "wb");
+    }
+    ::fchmod(fd, mode);
+    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Kept as ours: only the owner of the file it replaces could not be given back.
+    }
+    File file(::fdopen(fd, "wb"), std::fclose);
+    if (!file) {
+      ::close(fd);
+      Discard();
+    }
+    return file;
+  }
+  // The file being written: the temporary one, or the name itself when written in place.
+  const std::string& path() const { return temp_.empty() ? name_ : temp_; }
+  // Puts the whole file in place; false when it could not be.
+  bool Commit() {
+    if (temp_.empty()) return true;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    temp_.clear();
+    return true;
+  }
+  void Discard() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+ private:
+  std::string name_;
+  std::string target_;
+  std::string temp_;
+};
+
 class Run {
  public:
   Run(const Options& o, Console& c) : o_(o), console_(c), comp_(c) { comp_.utf8 = o.utf8; }
@@ -195,6 +276,7 @@ class Run {
   bool ok_ = true;
   std::string source_path_;
   std::string help_;
+  std::unique_ptr<Output> help_out_;
   TempFile preprocessed_file_;
   TempFile resolved_file_;
 };
@@ -213,6 +295,7 @@ bool Run::RemoveOutput(const std::string& name) {
 void Run::Compile() {
   using orvex::dos::EqualsIgnoreAsciiCase;
   help_ = o_.have_help ? o_.help : o_.source.substr(0, o_.source.find('.')) + ".HLP";
+  help_out_ = std::make_unique<Output>(help_);
   source_path_ = orvex::dos::FindDosName(o_.source);
 
   // Names clash when equal as written (letter case ignored) or when they are one file.
@@ -280,7 +363,8 @@ void Run::Compile() {
   if (ok_ && o_.text) {
     Say("\xFE Creating text help file ............... ");
     console_.Flush();
-    File text = OpenFile(*o_.text, "wb");
+    Output text_out(*o_.text);
+    File text = text_out.Create();
     if (!text) {
       Say("Failed\n");
       CannotOpen(*o_.text);
@@ -288,7 +372,8 @@ void Run::Compile() {
     } else {
       std::string out;
       comp_.WriteTextHelp(preprocessed, o_.width, out);
-      if (!WriteDosText(text.get(), out) || std::fclose(text.release()) != 0) {
+      if (!WriteDosText(text.get(), out) || std::fclose(text.release()) != 0 ||
+          !text_out.Commit()) {
         Say("Failed\n    . Error while writing file\n");
         ok_ = false;
       } else {
@@ -303,7 +388,7 @@ void Run::Compile() {
   if (ok_) {
     Say("\xFE Compressing hypertext help file ....... ");
     console_.Flush();
-    help = OpenFile(help_, "wb");
+    help = help_out_->Create();
     if (!help) {
       Say("Failed\n");
       CannotOpen(help_);
@@ -343,7 +428,7 @@ void Run::Check(File& help) {
 
   std::string bytes;
   helpfile::DecodeTree tree;
-  help = OpenFile(help_, "r+b");
+  help = OpenFile(help_out_->path(), "r+b");
   bool loaded = false;
   if (help) {
     char buffer[1 << 16];
@@ -381,7 +466,7 @@ void Run::Check(File& help) {
   }
   const std::string index = helpfile::IndexBytes(entries, static_cast<std::int32_t>(bytes.size()));
   if (std::fseek(help.get(), 0, SEEK_END) != 0 || !WriteBytes(help.get(), index) ||
-      std::fclose(help.release()) != 0) {
+      std::fclose(help.release()) != 0 || !help_out_->Commit()) {
     Say("Failed\n    . Error while writing file\n");
     ok_ = false;
     return;
@@ -404,6 +489,7 @@ int Run::Go() {
     Say("\nHypertext help file '");
     Name(help_);
     Say("' NOT generated...\n");
+    if (help_out_) help_out_->Discard();
     RemoveOutput(help_);
     if (o_.text) {
       Say("     Text help file '");

@@ -15,12 +15,16 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // An input poll of the program: bring input into the keyboard buffer and the mouse driver
   // and output to the display; when nothing is waiting, wait for input at most wait_ms
-  // milliseconds. Only here do the screen hooks (resize, suspend) run, since the program is
-  // between two steps of its own.
+  // milliseconds (negative: until something comes). A signal or a new version of a watched
+  // file ends the wait too. Only here do the screen hooks (resize, suspend) run, since the
+  // program is between two steps of its own.
   virtual void Pump(int wait_ms) = 0;
   // Output to the display (and input into the buffers) in the middle of the program's work:
   // no hooks run.
   virtual void Present() {}
+  // A look at the input in the middle of the program's work: input into the buffers, output
+  // to the display, never a wait and no hooks (a resize waits for the next Pump).
+  virtual void PollInput() { Present(); }
   virtual std::int64_t Now() = 0;
   // Block for ms milliseconds while input keeps arriving; no hooks run.
   virtual void Sleep(int ms) = 0;

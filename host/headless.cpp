@@ -59,8 +59,9 @@ void Headless::Paste(std::string_view text) {
 }
 
 void Headless::Pump(int wait_ms) {
-  (void)wait_ms;
+  last_wait_ms_ = wait_ms;
   ++pumps_;
+  machine_.watches().TakeEvents();
   now_ += auto_advance_;
   RunScript();
 }

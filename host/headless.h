@@ -57,6 +57,9 @@ class Headless : public FrontEnd {
   // Called at every pump (scripts that react to the program's polling).
   void SetPumpHook(std::function<void()> hook) { hook_ = std::move(hook); }
   std::int64_t pumps() const { return pumps_; }
+  // How long the last pump was allowed to wait (negative: no limit); the virtual clock
+  // never waits.
+  int last_wait_ms() const { return last_wait_ms_; }
   // Total time spent in Delay.
   std::int64_t slept_ms() const { return slept_; }
 
@@ -71,6 +74,8 @@ class Headless : public FrontEnd {
 
   // FrontEnd.
   void Pump(int wait_ms) override;
+  // Counts as a pump: the script and the clock's auto advance run.
+  void PollInput() override { Pump(0); }
   std::int64_t Now() override { return now_; }
   void Sleep(int ms) override;
   int BlockingRounds() const override { return 100000; }
@@ -84,6 +89,7 @@ class Headless : public FrontEnd {
   std::int64_t now_ = 0;
   int auto_advance_ = 0;
   std::int64_t pumps_ = 0;
+  int last_wait_ms_ = 0;
   std::int64_t slept_ = 0;
   bool in_hook_ = false;
   std::function<void()> hook_;

@@ -1,5 +1,6 @@
 #include "host/keyboard.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/front_end.h"
@@ -131,13 +132,29 @@ void Keyboard::PowerOn() {
   shift_flags_ = 0;
   pending_scan_ = -1;
   held_checks_ = 0;
-  last_input_ms_ = -1000000;
+  held_ = Keystroke{};
+  held_at_ = -1000000;
 }
 
 void Keyboard::Push(const Keystroke& key) {
   if (queue_.size() >= kCapacity) return;
-  queue_.push_back(key);
+  queue_.push_back(Typed{key, front_end_ ? front_end_->Now() : 0});
   ++pushed_;
+}
+
+void Keyboard::PopFront() {
+  queue_.pop_front();
+  ++read_;
+}
+
+void Keyboard::Remove(std::size_t index) {
+  // Taken out of the middle: as if it had never come, so the pastes typed after it still
+  // wait for exactly the keys typed before them.
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(index));
+  --pushed_;
+  for (Paste& paste : pastes_) {
+    if (paste.after > read_ + index) --paste.after;
+  }
 }
 
 void Keyboard::PushPaste(std::string text) {
@@ -158,7 +175,7 @@ bool Keyboard::TakePaste(std::string& text) {
 
 std::optional<Keystroke> Keyboard::Peek() const {
   if (queue_.empty()) return std::nullopt;
-  return queue_.front();
+  return queue_.front().key;
 }
 
 bool Keyboard::Waiting() {
@@ -175,9 +192,10 @@ Keystroke Keyboard::Read() {
     if (limit >= 0 && rounds++ >= limit) return Keystroke{};
     front_end_->Pump(kIdleWaitMs);
   }
-  Keystroke key = queue_.front();
-  queue_.pop_front();
-  ++read_;
+  Keystroke key = queue_.front().key;
+  held_ = key;
+  held_at_ = queue_.front().at;
+  PopFront();
   shift_flags_ = key.shift;
   return key;
 }
@@ -210,9 +228,24 @@ bool Keyboard::LastScanWasRelease() {
   front_end_->Pump(0);
   int hold = front_end_->KeyHoldMs();
   if (hold <= 0) return true;
-  if (front_end_->Now() - last_input_ms_ >= hold) return true;
-  front_end_->Pump(kIdleWaitMs);
+  // A keyboard repeats the key held, one repeat close behind the other.
+  while (!queue_.empty() && queue_.front().key == held_ && queue_.front().at - held_at_ < hold) {
+    held_at_ = queue_.front().at;
+    PopFront();
+  }
+  // Any other key: the held one was let go before it.
+  if (!queue_.empty()) return true;
+  std::int64_t left = held_at_ + hold - front_end_->Now();
+  if (left <= 0) return true;
+  front_end_->Pump(static_cast<int>(std::min<std::int64_t>(left, kIdleWaitMs)));
   return false;
+}
+
+void Keyboard::DropHeldRepeats() {
+  while (!queue_.empty() && queue_.front().key == held_) {
+    held_at_ = queue_.front().at;
+    PopFront();
+  }
 }
 
 }  // namespace orvex::host

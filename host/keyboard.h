@@ -53,8 +53,14 @@ class Keyboard {
   // A console character is waiting (a pending scan code counts).
   bool ConsoleCharWaiting();
 
-  // Keyboard controller data port bit 7: the last scan code was a key release.
+  // Keyboard controller data port bit 7: the last scan code was a key release. Terminals
+  // report no releases: the key read last counts as held while repeats of it keep coming
+  // (each within KeyHoldMs of the one before); repeats that came while it was held are
+  // dropped here, and any other key means it was let go (it stays waiting, in order).
   bool LastScanWasRelease();
+  // Drops the repeats of the key read last that wait at the front of the buffer (the key
+  // is held: whatever it types meanwhile is its own).
+  void DropHeldRepeats();
 
   // A pasted text (code page 437, lines ended by a line feed) is due once every keystroke
   // typed before it was read, so that a program taking pastes before keys keeps the order
@@ -68,10 +74,12 @@ class Keyboard {
   void PushPaste(std::string text);
   std::size_t waiting_count() const { return queue_.size(); }
   std::optional<Keystroke> Peek() const;
+  // Takes the first waiting keystroke that matches, without waiting and leaving the others
+  // in order (pastes keep their places among them); false when none does.
+  template <class Match>
+  bool TakeFirst(Match match, Keystroke& taken);
   // The next this many release checks answer "still held" (headless).
   void HoldKeys(int checks) { held_checks_ = checks; }
-  // Terminals report no releases: a key counts as held for this long after its input.
-  void NoteKeyInput(std::int64_t now_ms) { last_input_ms_ = now_ms; }
   void set_front_end(FrontEnd* front_end) { front_end_ = front_end; }
   void PowerOn();
 
@@ -81,14 +89,34 @@ class Keyboard {
     std::string text;
     std::uint64_t after = 0;  // keystrokes pushed before it
   };
-  std::deque<Keystroke> queue_;
+  struct Typed {
+    Keystroke key;
+    std::int64_t at = 0;  // when it came in
+  };
+  void PopFront();
+  void Remove(std::size_t index);
+
+  std::deque<Typed> queue_;
   std::deque<Paste> pastes_;
   std::uint64_t pushed_ = 0;  // keystrokes ever taken into the buffer
   std::uint64_t read_ = 0;    // and read from it
   int shift_flags_ = 0;
   int pending_scan_ = -1;
   int held_checks_ = 0;
-  std::int64_t last_input_ms_ = -1000000;
+  // The keystroke read last, and when it (or its last repeat) came in.
+  Keystroke held_;
+  std::int64_t held_at_ = -1000000;
 };
+
+template <class Match>
+bool Keyboard::TakeFirst(Match match, Keystroke& taken) {
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    if (!match(queue_[i].key)) continue;
+    taken = queue_[i].key;
+    Remove(i);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace orvex::host

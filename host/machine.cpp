@@ -76,7 +76,8 @@ FrontEnd& Machine::front_end() {
 }
 
 void Machine::Pump(int wait_ms) {
-  front_end().Pump(wait_ms);
+  FrontEnd& fe = front_end();
+  fe.Pump(timers_.Limit(wait_ms, fe.Now()));
 }
 
 void Machine::ReleaseScreen() {

@@ -9,6 +9,7 @@
 #include "host/keyboard.h"
 #include "host/mouse.h"
 #include "host/speaker.h"
+#include "host/timers.h"
 #include "host/video.h"
 
 namespace orvex::host {
@@ -37,6 +38,9 @@ class Machine {
   Keyboard& keyboard() { return keyboard_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
+  // Deadlines that the wait of Pump never sleeps past, and files whose new versions end it.
+  Timers& timers() { return timers_; }
+  FileWatches& watches() { return watches_; }
 
   // Front ends. Without a choice, the first use picks the terminal when standard output is
   // one (keys from standard input, or from the terminal itself when input is redirected),
@@ -48,7 +52,9 @@ class Machine {
   // The headless front end, or nullptr.
   Headless* headless();
 
-  // Input in, output out; waits at most wait_ms for input when nothing is waiting.
+  // Input in, output out; when nothing is waiting, waits for input (or a signal, or a new
+  // version of a watched file) at most wait_ms, negative for no limit, and never past the
+  // earliest timer.
   void Pump(int wait_ms = 0);
   // The program gives the display back: the terminal is restored (normal screen, cursor,
   // echo). The next mode set takes it again.
@@ -69,6 +75,8 @@ class Machine {
   Keyboard keyboard_;
   Clock clock_;
   Speaker speaker_;
+  Timers timers_;
+  FileWatches watches_;
   std::unique_ptr<FrontEnd> front_end_;
   bool greek_ = false;
   ScreenHooks hooks_;

@@ -19,6 +19,7 @@
 #include "host/machine.h"
 #include "host/terminal_input.h"
 #include "host/terminal_output.h"
+#include "host/timers.h"
 
 #if ORVEX_SANITIZED
 #include <sanitizer/common_interface_defs.h>
@@ -30,8 +31,8 @@ namespace {
 
 constexpr const char* kRestore = kTerminalRestore;
 constexpr const char* kTakeOver = kTerminalTakeOver;
-// A key counts as held this long after its last input (terminals report no releases;
-// key repeat comes faster than this).
+// A key counts as held while its repeats come at most this far apart (terminals report no
+// releases; key repeat comes faster than this).
 constexpr int kKeyHoldMs = 60;
 
 volatile std::sig_atomic_t g_acquired = 0;
@@ -84,14 +85,35 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
+// The self-pipe: a signal noted by a handler also wakes the wait for input, even one that
+// began just after the program last looked at the flags.
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  if (g_wake[1] < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  (void)!write(g_wake[1], &byte, 1);  // a full pipe already wakes the wait
+  errno = saved;
+}
+
+void DrainWake() {
+  char buffer[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
 void OnWinch(int) {
   g_winch = 1;
+  Wake();
 }
 void OnTstp(int) {
   g_tstp = 1;
+  Wake();
 }
 void OnCont(int) {
   g_cont = 1;
+  Wake();
 }
 
 void Install(int sig, void (*handler)(int), struct sigaction* previous) {
@@ -107,6 +129,7 @@ void InstallHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
   for (int sig : kFatalSignals) {
     // A signal the program was started to ignore (nohup) stays ignored.
     struct sigaction current;
@@ -151,6 +174,7 @@ class Terminal : public FrontEnd {
   }
 
   void Present() override { Service(0, false); }
+  void PollInput() override { Service(0, false); }
 
   std::int64_t Now() override { return MonotonicMilliseconds(); }
 
@@ -281,20 +305,59 @@ class Terminal : public FrontEnd {
     renderer_.Invalidate();
   }
 
+  // One wait over everything that can wake the program: the terminal's input (when
+  // terminal is true), the self-pipe of the signals and the watched files. Answers the
+  // terminal's poll result (0 when it was not polled or had nothing).
+  int Wait(bool terminal, int timeout_ms, short& revents) {
+    struct pollfd fds[3];
+    nfds_t count = 0;
+    int input = -1;
+    if (terminal) {
+      input = static_cast<int>(count);
+      fds[count++] = {g_in_fd, POLLIN, 0};
+    }
+    int wake = -1;
+    if (g_wake[0] >= 0) {
+      wake = static_cast<int>(count);
+      fds[count++] = {g_wake[0], POLLIN, 0};
+    }
+    int watch = -1;
+    if (machine_.watches().fd() >= 0) {
+      watch = static_cast<int>(count);
+      fds[count++] = {machine_.watches().fd(), POLLIN, 0};
+    }
+    revents = 0;
+    if (count == 0) {
+      if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+      return 0;
+    }
+    const int ready = poll(fds, count, timeout_ms);
+    if (ready <= 0) return ready;
+    if (wake >= 0 && fds[wake].revents != 0) DrainWake();
+    if (watch >= 0 && fds[watch].revents != 0) machine_.watches().TakeEvents();
+    if (input < 0) return 0;
+    revents = fds[input].revents;
+    return revents != 0 ? 1 : 0;
+  }
+
   void Service(int timeout_ms, bool hooks) {
     if (hooks) HandleSignals();
     Flush();
+    short revents = 0;
     if (!g_acquired || hung_up_) {
-      // Not our screen (input stays in the terminal for whoever reads it), or no terminal.
-      if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+      // Not our screen (input stays in the terminal for whoever reads it), or no terminal:
+      // only signals and watched files end the wait.
+      if (timeout_ms != 0) Wait(false, timeout_ms, revents);
+      machine_.watches().TakeEvents();
+      if (hooks) HandleSignals();
       return;
     }
     parser_.set_greek(machine_.greek());
     std::int64_t now = Now();
-    int parser_wait = parser_.PendingWait(now);
-    if (parser_wait >= 0 && (timeout_ms < 0 || parser_wait < timeout_ms)) timeout_ms = parser_wait;
-    struct pollfd p = {g_in_fd, POLLIN, 0};
-    int ready = poll(&p, 1, timeout_ms);
+    timeout_ms = EarlierWait(timeout_ms, parser_.PendingWait(now));
+    int ready = Wait(true, timeout_ms, revents);
+    machine_.watches().TakeEvents();
+    struct pollfd p = {g_in_fd, POLLIN, revents};
     if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // The terminal went away (it may still report itself readable, at its end): end as a
       // hang-up does (unless hang-ups are ignored).
@@ -328,14 +391,12 @@ class Terminal : public FrontEnd {
         suspend = true;  // Ctrl+Z
       } else {
         machine_.keyboard().Push(event.key);
-        machine_.keyboard().NoteKeyInput(now);
       }
     }
     machine_.mouse().TakeInput(0);
-    if (suspend) {
-      g_tstp = 1;
-      if (hooks) HandleSignals();
-    }
+    if (suspend) g_tstp = 1;
+    // Signals that came during the wait are taken now, not at the next poll.
+    if (hooks) HandleSignals();
   }
 
   Machine& machine_;

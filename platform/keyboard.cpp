@@ -51,7 +51,41 @@ bool KeyWaiting() {
 }
 
 void WaitForInput(int milliseconds) {
-  host::TheMachine().Pump(milliseconds < 0 ? 0 : milliseconds);
+  host::TheMachine().Pump(milliseconds < 0 ? -1 : milliseconds);
+}
+
+int StartTimer(std::int64_t dueMilliseconds) {
+  return host::TheMachine().timers().Add(dueMilliseconds);
+}
+
+void StopTimer(int id) {
+  host::TheMachine().timers().Remove(id);
+}
+
+int WatchFile(const std::string& path) {
+  return host::TheMachine().watches().Add(path);
+}
+
+void StopWatchingFile(int id) {
+  host::TheMachine().watches().Remove(id);
+}
+
+bool TakeFileChange(int& id) {
+  return host::TheMachine().watches().TakeChange(id);
+}
+
+bool TakeWaitingKey(std::int32_t code) {
+  host::Machine& machine = host::TheMachine();
+  machine.front_end().PollInput();
+  host::Keystroke taken;
+  return machine.keyboard().TakeFirst(
+      [code](const host::Keystroke& key) {
+        // Read as ReadKey would: a key without a character (0, or E0h with a scan code) is
+        // extended, with the shift flags it was typed with.
+        const bool extended = key.character == 0 || (key.character == 0xE0 && key.scan != 0);
+        return MakeKeyEvent(extended ? 0 : key.character, key.scan, key.shift).code == code;
+      },
+      taken);
 }
 
 void ReadKey(KeyEvent& event) {
@@ -74,9 +108,8 @@ void FlushKeys() {
 
 void WaitKeysReleased() {
   host::Keyboard& keyboard = host::TheMachine().keyboard();
-  while (!keyboard.LastScanWasRelease()) {
-    while (keyboard.Waiting()) keyboard.Read();
-  }
+  // Only what the held key types is dropped; keys typed after it stay waiting, in order.
+  while (!keyboard.LastScanWasRelease()) keyboard.DropHeldRepeats();
 }
 
 void WaitKeyOrClick(KeyEvent& event) {
@@ -94,6 +127,7 @@ void WaitKeyOrClick(KeyEvent& event) {
       got = true;
     }
     if (got) return;
+    WaitForInput(-1);
   }
 }
 

@@ -32,13 +32,29 @@ KeyEvent MakeKeyEvent(std::uint8_t character, std::uint8_t scan, std::uint8_t sh
 
 // True when a keystroke is waiting.
 bool KeyWaiting();
-// Waits at most this long for a keystroke or mouse input; returns at once when some is waiting
-// or arrives. An idle event loop sleeps here instead of spinning.
+// Waits at most this long (negative: with no limit) for a keystroke or mouse input, a signal
+// or a new version of a watched file, and never past the earliest timer; returns at once when
+// something is waiting or arrives. An idle event loop sleeps here instead of spinning.
 void WaitForInput(int milliseconds);
+// Timers: deadlines on the clock (ClockMilliseconds) that WaitForInput does not sleep past,
+// for whatever must happen at a time while nothing else comes. Ids from 1.
+int StartTimer(std::int64_t dueMilliseconds);
+void StopTimer(int id);
+// Watching a file for a new version: written again (once the writer closed it) or replaced
+// by a rename, also after it was removed for a while; WaitForInput ends when one comes. Ids
+// from 1, 0 when the file cannot be watched.
+int WatchFile(const std::string& path);
+void StopWatchingFile(int id);
+// The next watched file with a new version since it was last reported; false when none.
+bool TakeFileChange(int& id);
+// Looks at the keys typed so far without waiting (and without letting a resize in: it is
+// taken at the next poll): takes the first one whose key code is code and answers true;
+// every other key stays waiting, in order. For long work that Escape may stop.
+bool TakeWaitingKey(std::int32_t code);
 // Waits for a keystroke.
 void ReadKey(KeyEvent& event);
 void FlushKeys();
-// Discards keystrokes until the keyboard reports a key release.
+// Waits until the key read last is released, dropping its repeats; other keys stay waiting.
 void WaitKeysReleased();
 // Waits for a key, or a complete left click (an empty event).
 void WaitKeyOrClick(KeyEvent& event);

@@ -156,6 +156,7 @@ void RegisterHostHooks() {
     StepHideLevelTo(level);
     RedrawScreen();
     if (cursorShown) RestoreTextCursor();
+    if (callbacks.restarted) callbacks.restarted();
   };
   hooks.suspend = [] {
     if (!screen.active) return;

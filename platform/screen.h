@@ -68,6 +68,7 @@ int MemoryStatusShown();
 struct ScreenCallbacks {
   void (*redrawAllWindows)() = nullptr;  // every open window redraws into its buffer
   void (*redrawScreen)() = nullptr;      // the whole screen repainted from the buffers
+  void (*restarted)() = nullptr;         // the screen was started again at the display's size
 };
 void SetScreenCallbacks(const ScreenCallbacks& callbacks);
 

@@ -34,6 +34,10 @@ void RedrawScreenCallback() {
   if (theApplication != nullptr) theApplication->RedrawScreen();
 }
 
+void ScreenRestartedCallback() {
+  if (theApplication != nullptr) theApplication->ScreenRestarted();
+}
+
 // The screen cell lies within the window's rectangle.
 bool Covers(const TWindow& window, int column, int row) {
   const int left = window.ScreenColumn();
@@ -79,13 +83,16 @@ TApplication::TApplication(int language) {
   std::set_new_handler(&OutOfMemory);
   if (!SetLanguage(language)) FatalMessage(DataFileMessage());
   SetHandlersEnabled(true);
-  SetScreenCallbacks({&RedrawAllWindowsCallback, &RedrawScreenCallback});
+  SetScreenCallbacks({&RedrawAllWindowsCallback, &RedrawScreenCallback, &ScreenRestartedCallback});
 }
 
 TApplication::~TApplication() {
   CHECK_RULE(state_ != kRunning, 21);
   ClearHandler(idleHandler_);
   ClearHandler(clipboardHandler_);
+  ClearHandler(resizeHandler_);
+  for (auto& [id, handler] : fileHandlers_) orvex::StopWatchingFile(id);
+  fileHandlers_.clear();
   clipboard_.clear();
   clipboard_.shrink_to_fit();
   CHECK_RULE(openCount_ == 0, 22);
@@ -136,7 +143,8 @@ void TApplication::Step() {
   int column = 0;
   int row = 0;
   int button = 0;
-  bool keyRead = false;
+  // Something came or was done in this step: the next one looks again before sleeping.
+  bool busy = false;
   ReadMouse(column, row, button);
   // An object that followed the mouse took the release of its press itself; the click ended
   // there, so a press read now is a new one, not the old one still held.
@@ -184,22 +192,33 @@ void TApplication::Step() {
     // A paste waits for the keys typed before it, so it is taken first.
     if (std::string pasted; ReadPaste(pasted)) {
       PasteText(pasted);
+      busy = true;
     } else if (KeyWaiting()) {
       KeyEvent event;
       ReadKey(event);
       KeyPress(event.code, event.character);
-      keyRead = true;
+      busy = true;
     }
   }
   for (int direction = 0, shift = 0; ReadWheel(column, row, direction, shift);) {
     MouseWheel(column, row, direction, shift);
+    busy = true;
+  }
+  if (resized_) {
+    resized_ = false;
+    CallHandler(resizeHandler_);
+    busy = true;
+  }
+  for (int id = 0; TakeFileChange(id);) {
+    for (const auto& [watch, handler] : fileHandlers_) {
+      if (watch == id) CallHandler(handler);
+    }
+    busy = true;
   }
   CallHandler(idleHandler_);
-  // Nothing happened and nothing waits to be shown: sleep in the input wait until something
-  // comes, or a short while passed.
-  if (button == 0 && !keyRead && !quitRequested_ && !SomethingToShow()) {
-    WaitForInput(kIdleWaitMs);
-  }
+  // Nothing happened and nothing waits to be shown: sleep until something comes (input, a
+  // signal, a watched file, the earliest timer), however long that takes.
+  if (button == 0 && !busy && !quitRequested_ && !SomethingToShow()) WaitForInput(-1);
 }
 
 bool TApplication::SomethingToShow() {
@@ -523,6 +542,38 @@ void TApplication::SetClipboardHandler(AppHandlerRoutine routine, const char* te
 
 void TApplication::SetClipboardHandler(AppHandlerFunction function) {
   SetHandler(clipboardHandler_, std::move(function));
+}
+
+void TApplication::SetResizeHandler(AppHandlerRoutine routine, const char* text) {
+  SetHandler(resizeHandler_, routine, text);
+}
+
+void TApplication::SetResizeHandler(AppHandlerFunction function) {
+  SetHandler(resizeHandler_, std::move(function));
+}
+
+int TApplication::WatchFile(const std::string& path, AppHandlerRoutine routine, const char* text) {
+  AppHandler handler;
+  SetHandler(handler, routine, text);
+  return AddFileWatch(path, std::move(handler));
+}
+
+int TApplication::WatchFile(const std::string& path, AppHandlerFunction function) {
+  AppHandler handler;
+  SetHandler(handler, std::move(function));
+  return AddFileWatch(path, std::move(handler));
+}
+
+int TApplication::AddFileWatch(const std::string& path, AppHandler handler) {
+  const int id = orvex::WatchFile(path);
+  if (id == 0) return 0;
+  fileHandlers_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void TApplication::StopWatchingFile(int id) {
+  orvex::StopWatchingFile(id);
+  std::erase_if(fileHandlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace orvex

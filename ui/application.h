@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/colours.h"
@@ -33,8 +34,6 @@ class TApplication {
 
   // A double click: a second press on the same cell within this many ms of the release.
   static constexpr std::int64_t kDoubleClickMs = 200;
-  // How long an idle step waits for input at most.
-  static constexpr int kIdleWaitMs = 50;
   // The desktop: blanks in dark grey.
   static constexpr std::uint8_t kDesktopAttribute = MakeAttribute(kBlack, kDarkGrey);
 
@@ -88,6 +87,17 @@ class TApplication {
   void SetIdleHandler(AppHandlerFunction function);
   void SetClipboardHandler(AppHandlerRoutine routine, const char* text);
   void SetClipboardHandler(AppHandlerFunction function);
+  // Called in the step after the screen was started again at the terminal's size (a resize,
+  // or a continue after a stop), once it is repainted: the place to lay windows out anew.
+  void SetResizeHandler(AppHandlerRoutine routine, const char* text);
+  void SetResizeHandler(AppHandlerFunction function);
+  // Calls the routine in a step after the file got a new version (written again and closed,
+  // or renamed into place); the id of the watch, 0 when the file cannot be watched.
+  int WatchFile(const std::string& path, AppHandlerRoutine routine, const char* text);
+  int WatchFile(const std::string& path, AppHandlerFunction function);
+  void StopWatchingFile(int id);
+  // The screen was started again (called by the screen; the handler runs in the next step).
+  void ScreenRestarted() { resized_ = true; }
 
   int WindowCount() const { return static_cast<int>(registry_.size()); }
   TWindow* ActiveWindow() const { return activeWindow_; }
@@ -103,6 +113,9 @@ class TApplication {
   int DirtyLevel() const { return dirtyLevel_; }
 
  private:
+  // The watch of WatchFile with its handler.
+  int AddFileWatch(const std::string& path, AppHandler handler);
+
   struct StackEntry {
     int windowId;
     int openOrder;
@@ -140,6 +153,9 @@ class TApplication {
   std::string clipboard_;
   AppHandler idleHandler_;
   AppHandler clipboardHandler_;
+  AppHandler resizeHandler_;
+  bool resized_ = false;
+  std::vector<std::pair<int, AppHandler>> fileHandlers_;
   // Cells painted by the update under way, row by row over the screen; empty outside one.
   std::vector<std::uint8_t> repainted_;
   int repaintColumns_ = 0;

@@ -22,8 +22,9 @@ constexpr int kKeySlash = '/';
 constexpr int kRefusalTune = 1;
 // The busy pointer shown while all topics are searched.
 constexpr int kBusyPointer = 1;
-// A search that lasts longer than this shows its progress.
+// A search that lasts longer than this shows its progress, redrawn at most this often.
 constexpr std::int64_t kProgressAfterMs = 150;
+constexpr std::int64_t kProgressEveryMs = 100;
 
 }  // namespace
 
@@ -109,19 +110,22 @@ bool THelpTextZone::SearchAllTopics(const std::string& words) {
   SetPointerShape(kBusyPointer);
   const std::string caption = caption_;
   const std::int64_t start = ClockMilliseconds();
+  std::int64_t shownAt = 0;
   bool progressShown = false;
-  // Between pieces of the work the screen is brought up to date and Escape stops it.
+  // Between pieces of the work: Escape stops it, found among the keys typed without waiting
+  // for more (the others wait their turn after the result), and the progress is shown once
+  // the search takes its time, redrawn now and then.
   auto progress = [&](int done, int total) {
-    while (KeyWaiting()) {
-      KeyEvent event;
-      ReadKey(event);
-      if (event.code == kKeyEscape) return false;
-    }
-    if (ClockMilliseconds() - start >= kProgressAfterMs) {
+    if (TakeWaitingKey(kKeyEscape)) return false;
+    const std::int64_t now = ClockMilliseconds();
+    const bool due =
+        progressShown ? now - shownAt >= kProgressEveryMs : now - start >= kProgressAfterMs;
+    if (due) {
       const std::string text =
           FillText(VocabularyText(kSearchProgress), {std::to_string(done), std::to_string(total)});
       SetCaption(text.c_str());
       progressShown = true;
+      shownAt = now;
       if (Application() != nullptr) Application()->UpdateScreen();
     }
     return true;

@@ -61,6 +61,7 @@ void THelpTextZone::EnableButton(int button, bool enable) {
 
 bool THelpTextZone::LoadHelpFile(const std::string& name) {
   ResetHelp();
+  helpFileName_ = name;
   if (!access_->ReadHelpIndex(name)) {
     ShowError(access_->message().caption, access_->message().number);
     loadFailed_ = true;
@@ -77,6 +78,82 @@ bool THelpTextZone::LoadHelpFile(const std::string& name) {
   return true;
 }
 
+bool THelpTextZone::ReloadHelpFile() {
+  if (helpFileName_.empty()) return false;
+  // A note shown now gives way to the caption it hides.
+  if (!noteCaption_.empty()) {
+    if (caption_ == noteCaption_) SetCaption(noteHidden_.c_str());
+    noteCaption_.clear();
+  }
+  auto fresh = std::make_unique<helpfile::HelpAccess>();
+  if (!fresh->ReadHelpIndex(helpFileName_)) {
+    ShowNote(kNoteNotReloaded);
+    return false;
+  }
+  if (!access_->loaded()) {
+    // Nothing of it was shown (missing or damaged until now): opened as at the start.
+    const std::string name = helpFileName_;
+    LoadHelpFile(name);
+    ShowNote(kNoteReloaded);
+    return true;
+  }
+  const std::vector<helpfile::TopicEntry> old = access_->topics();
+  access_ = std::move(fresh);
+  // Topics are known by their names across versions; a topic that is gone becomes -1.
+  auto renumber = [&](int topic) {
+    return topic >= 0 && topic < static_cast<int>(old.size())
+               ? access_->FindTopic(old[static_cast<std::size_t>(topic)].name)
+               : -1;
+  };
+  auto renumberResult = [&](const std::shared_ptr<const SearchResult>& result) {
+    if (!result) return result;
+    auto copy = std::make_shared<SearchResult>(*result);
+    for (helpfile::HelpLine& line : copy->lines) {
+      for (HelpLink& link : line.links)
+        link.topic = static_cast<std::int16_t>(renumber(link.topic));
+    }
+    return std::shared_ptr<const SearchResult>(std::move(copy));
+  };
+  std::vector<HistoryEntry> history;
+  for (HistoryEntry entry : history_) {
+    if (entry.topic == kResultTopic) {
+      entry.result = renumberResult(entry.result);
+    } else if ((entry.topic = renumber(entry.topic)) < 0) {
+      continue;
+    }
+    history.push_back(std::move(entry));
+  }
+  history_ = std::move(history);
+  EnableButton(kHelpButtonBack, !history_.empty());
+  EnableButton(kHelpButtonContents, access_->FindTopic("Contents") >= 0);
+  EnableButton(kHelpButtonIndex, access_->FindTopic("Index") >= 0);
+  typeAhead_.Reset();
+
+  const HistoryEntry view{currentTopic_, leftColumn_, topLine_,
+                          cursorColumn_, cursorLine_, ShowingResult() ? result_ : nullptr};
+  bool same = false;
+  if (view.topic == kResultTopic) {
+    ShowResult(renumberResult(view.result));
+    same = true;
+  } else if (view.topic >= 0) {
+    const int topic = renumber(view.topic);
+    currentTopic_ = -1;  // shown again even under the same number
+    if (topic >= 0) {
+      same = GoToTopic(topic, false);
+    } else {
+      ShowTopic(access_->FindTopic("Contents") >= 0 ? "Contents" : "Index", false);
+    }
+  }
+  // (A message shown in place of a topic stays as it is.)
+  if (same) {
+    ScrollToLine(view.topLine);
+    ScrollToColumn(view.leftColumn);
+    SetCursor(view.cursorColumn, view.cursorLine, true);
+  }
+  ShowNote(kNoteReloaded);
+  return true;
+}
+
 void THelpTextZone::ResetHelp() {
   SetEditable();
   ClearText();
@@ -84,6 +161,7 @@ void THelpTextZone::ResetHelp() {
   SetCaption(" ");
   for (int button = 0; button < kHelpButtonCount; ++button) EnableButton(button, false);
   access_->ReleaseHelpFile();
+  helpFileName_.clear();
   history_.clear();
   loadFailed_ = false;
   currentTopic_ = -1;
@@ -433,6 +511,8 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
   state->view = {currentTopic_, leftColumn_, topLine_, cursorColumn_, cursorLine_, nullptr};
   state->searchWords = searchWords_;
   state->result = result_;
+  state->helpFileName = std::move(helpFileName_);
+  helpFileName_.clear();
   for (TextLine* line = firstLine_; line != nullptr; line = line->next) {
     helpfile::HelpLine copy;
     copy.text = line->text;
@@ -464,6 +544,7 @@ void THelpTextZone::PutState(std::unique_ptr<State> state) {
   currentTopic_ = state->currentTopic;
   searchWords_ = std::move(state->searchWords);
   result_ = std::move(state->result);
+  helpFileName_ = std::move(state->helpFileName);
   for (int button = 0; button < kHelpButtonCount; ++button) {
     EnableButton(button, state->enabled[static_cast<std::size_t>(button)]);
   }

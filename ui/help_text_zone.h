@@ -35,6 +35,9 @@ class THelpLineProperties : public TLineProperties {
 
 // Vocabulary number of the Index topic's caption.
 inline constexpr int kIndexCaption = 30;
+// Vocabulary numbers of the notes after a new version of the help file came.
+inline constexpr int kNoteReloaded = 130;
+inline constexpr int kNoteNotReloaded = 131;
 // Lines of a help topic are cut to this many characters.
 inline constexpr int kHelpLineLength = 132;
 
@@ -92,6 +95,12 @@ class THelpTextZone : public TTextZone {
 
   bool LoadHelpFile(const std::string& name);
   bool IsLoaded() const { return access_->loaded(); }
+  // Loads the file of the last LoadHelpFile again (it was compiled again) and shows the same
+  // topic, by name, at the same view and cursor (clamped to the new text), else Contents,
+  // else Index; the history keeps the topics that are still there, a search's result and the
+  // search window stay. A note in the caption tells; a file that cannot be loaded is not
+  // taken: what is shown stays, and the note says so. False then.
+  bool ReloadHelpFile();
   void ResetHelp();
   // Nothing while a failed load's message is shown: it stays.
   bool ShowTopic(std::string_view name, bool remember);
@@ -181,6 +190,7 @@ class THelpTextZone : public TTextZone {
   std::string noteCaption_;  // the caption that shows a note
   std::string noteHidden_;   // the caption the note hides
   std::unique_ptr<THelpSearchWindow> searchWindow_;
+  std::string helpFileName_;  // as given to LoadHelpFile
 };
 
 struct THelpTextZone::State {
@@ -194,6 +204,7 @@ struct THelpTextZone::State {
   std::array<bool, kHelpButtonCount> enabled{};
   std::string searchWords;
   std::shared_ptr<const SearchResult> result;
+  std::string helpFileName;
 };
 
 }  // namespace orvex

@@ -79,6 +79,9 @@ THelpWindow::~THelpWindow() {
 bool THelpWindow::LoadHelpFile(const std::string& name) {
   return textZone_->LoadHelpFile(name);
 }
+bool THelpWindow::ReloadHelpFile() {
+  return textZone_->ReloadHelpFile();
+}
 bool THelpWindow::IsLoaded() const {
   return textZone_->IsLoaded();
 }

@@ -51,6 +51,9 @@ class THelpWindow : public TWindow {
   bool LoadHelpFile(const std::string& name);
   // A help file is loaded (the last LoadHelpFile succeeded, and no ResetHelp came since).
   bool IsLoaded() const;
+  // Loads the file of the last LoadHelpFile again, keeping the topic, the view and the history
+  // where it can (help_text_zone.h tells how).
+  bool ReloadHelpFile();
   void ResetHelp();
   // Shows the topic of that name (letter case ignored); with remember, Back returns to the
   // topic left. A name the file lacks shows "No help available on this topic.". False when the

@@ -37,6 +37,12 @@ bool FollowScreen(const char*) {
   return true;
 }
 
+// The help file was compiled again: the new version in place of the old.
+bool Reload(const char*) {
+  if (helpWindow != nullptr) helpWindow->ReloadHelpFile();
+  return true;
+}
+
 void Print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -90,11 +96,12 @@ int main(int argc, char** argv) {
   window.Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
   window.SetCloseHandler(&QuitViewer, "");
   window.SetClosedHandler(&QuitViewer, "");
-  application.SetIdleHandler(&FollowScreen, "");
+  application.SetResizeHandler(&FollowScreen, "");
   if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
+  application.WatchFile(*path, &Reload, "");
   window.Open();
   application.Run();
-  application.SetIdleHandler(nullptr, "");
+  application.SetResizeHandler(nullptr, "");
   helpWindow = nullptr;
   return 0;
 }

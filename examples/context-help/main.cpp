@@ -81,9 +81,14 @@ int main() {
   quit.SetPressHandler(end);
   window.SetCloseHandler(end);
 
+  // The help window fills the terminal, also after a resize.
+  auto fill = [&help] {
+    help.Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
+    return true;
+  };
+  application.SetResizeHandler(fill);
   application.Start();
-  // The help window fills the terminal.
-  help.Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
+  fill();
   window.Open();
   application.Run();
   return 0;

@@ -2,9 +2,17 @@
 // clean-up of failed runs.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "helpfile/helpfile.h"
@@ -404,6 +412,45 @@ TEST_F(CompilerTest, FailedRunLeavesDevicesAndPipesAlone) {
     struct stat st;
     ASSERT_EQ(::lstat(name, &st), 0) << name;
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+  }
+}
+
+TEST_F(CompilerTest, OutputsArePutInPlaceWhole) {
+  // A reader that has the old file open keeps reading the old bytes: the new version is a
+  // new file renamed over it, with the old one's permissions, and nothing else is left.
+  Write("src.txt", Dos("<Contents>Title\nText.\n"));
+  ASSERT_EQ(Run({"src.txt", "out.hlp", "/TEXT=out.prn"}).code, 0);
+  const std::string help = Read("out.hlp");
+  const std::string text = Read("out.prn");
+  struct stat st;
+  ASSERT_EQ(::stat("out.hlp", &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file as any new file";
+  ASSERT_EQ(::chmod("out.hlp", 0640), 0);
+  std::ifstream reader("out.hlp", std::ios::binary);
+  std::filesystem::create_symlink("out.prn", "link.prn");
+  ASSERT_EQ(Run({"src.txt", "out.hlp", "/TEXT=link.prn"}).code, 0);
+  std::stringstream old;
+  old << reader.rdbuf();
+  EXPECT_EQ(old.str(), help);
+  EXPECT_EQ(Read("out.hlp"), help) << "byte for byte the same";
+  ASSERT_EQ(::stat("out.hlp", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_TRUE(std::filesystem::is_symlink("link.prn")) << "the file it leads to is replaced";
+  EXPECT_EQ(Read("out.prn"), text);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.prn", "out.hlp", "out.prn", "src.txt", "tmp"}));
+
+  // A file that may not be written cannot be opened, as before.
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod("out.hlp", 0440), 0);
+    const Result r = Run({"src.txt", "out.hlp"});
+    EXPECT_NE(r.out.find("    . Cannot open 'out.hlp'\n"), std::string::npos);
   }
 }
 

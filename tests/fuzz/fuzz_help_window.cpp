@@ -1,6 +1,7 @@
 // Arbitrary bytes as a help file in a help window on the headless machine: load it, show
-// every topic, follow every link with Enter and come back, walk the chains and the buttons.
-// Nothing may crash, hang or leave the zone editable.
+// every topic, follow every link with Enter and come back, walk the chains and the buttons,
+// search, and take new versions of the file. Nothing may crash, hang or leave the zone
+// editable.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -123,6 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   window.ShowIndex();
   for (const int key : {int{'a'}, int{'E'}, int{'~'}, 8, int{'z'}}) application.KeyPress(key, key);
   Check(zone);
+  // New versions of the file: its first half (damaged, or another file), then the whole
+  // again, each taken or refused; the history walked back after each.
+  for (const std::size_t length : {size / 2, size}) {
+    zone->GoToTopic(std::min(1, zone->Access().topicCount() - 1), true);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+    }
+    window.ReloadHelpFile();
+    Check(zone);
+    while (!zone->History().empty()) window.GoBack();
+    Check(zone);
+  }
   window.Relayout(1, 1, 40, 10);
   Check(zone = window.TextZone());
   window.Close();

@@ -1,12 +1,19 @@
 // Terminal input parser: any bytes, split anywhere and with any timing, give keystrokes,
 // mouse reports, wheel turns and pastes without crashing; pastes hold only text bytes and
-// stay within their limit; nothing stays pending once time has passed.
+// stay within their limit; nothing stays pending once time has passed. The keystrokes go
+// into the keyboard buffer as the terminal puts them there, where keys are read, Escape is
+// taken from the middle and a key counts as held: no key is lost or reordered but the ones
+// taken, and every paste comes out once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <string_view>
 
+#include "host/front_end.h"
+#include "host/keyboard.h"
 #include "host/terminal_input.h"
 
 namespace {
@@ -50,10 +57,86 @@ void Check(const TerminalEvent& event) {
   }
 }
 
+// A terminal's clock and key hold, with nothing of its own to pump.
+class Clocked : public orvex::host::FrontEnd {
+ public:
+  void Pump(int wait_ms) override { now += wait_ms > 0 ? wait_ms : 0; }
+  std::int64_t Now() override { return now; }
+  void Sleep(int ms) override { now += ms; }
+  int KeyHoldMs() const override { return 60; }
+  std::int64_t now = 0;
+};
+
+// The keyboard buffer beside a plain list of what it must hold.
+struct Buffer {
+  Clocked clock;
+  orvex::host::Keyboard keyboard;
+  std::deque<orvex::host::Keystroke> expected;
+  int pastes_in = 0;
+  int pastes_out = 0;
+  Buffer() { keyboard.set_front_end(&clock); }
+
+  void Take(const TerminalEvent& event) {
+    if (event.kind == TerminalEvent::Kind::kKey) {
+      if (keyboard.waiting_count() < orvex::host::Keyboard::kCapacity) {
+        expected.push_back(event.key);
+      }
+      keyboard.Push(event.key);
+    } else if (event.kind == TerminalEvent::Kind::kPaste) {
+      if (pastes_in - pastes_out < static_cast<int>(orvex::host::Keyboard::kPasteCapacity)) {
+        ++pastes_in;
+      }
+      keyboard.PushPaste(event.text);
+    }
+  }
+  // One of the program's moves, chosen by a byte.
+  void Act(std::uint8_t choice) {
+    std::string text;
+    while (keyboard.TakePaste(text)) ++pastes_out;
+    switch (choice & 3) {
+      case 0:
+        if (!expected.empty()) {
+          if (!(keyboard.Read() == expected.front())) std::abort();
+          expected.pop_front();
+        }
+        break;
+      case 1: {
+        orvex::host::Keystroke taken;
+        auto escape = [](const orvex::host::Keystroke& k) { return k.character == 0x1B; };
+        const bool found = keyboard.TakeFirst(escape, taken);
+        auto it = std::find_if(expected.begin(), expected.end(), escape);
+        if (found != (it != expected.end())) std::abort();
+        if (found) expected.erase(it);
+        break;
+      }
+      case 2: {
+        // As a button pressed by a key waits for its release: only repeats go.
+        int checks = 0;
+        while (!keyboard.LastScanWasRelease()) {
+          keyboard.DropHeldRepeats();
+          if (++checks > 1000) std::abort();
+        }
+        while (keyboard.waiting_count() < expected.size()) expected.pop_front();
+        break;
+      }
+      default:
+        break;
+    }
+    if (keyboard.waiting_count() != expected.size()) std::abort();
+  }
+  void Finish() {
+    while (!expected.empty()) Act(0);
+    std::string text;
+    while (keyboard.TakePaste(text)) ++pastes_out;
+    if (pastes_out != pastes_in) std::abort();
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TerminalInputParser parser;
+  Buffer buffer;
   std::int64_t now = 0;
   std::size_t at = 0;
   bool greek = size > 0 && (data[0] & 0x80);
@@ -71,13 +154,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += piece;
     now += (control >> 4) == 15 ? TerminalInputParser::kPasteWaitMs : (control >> 4) * 10;
     parser.Expire(now);
+    buffer.clock.now = now;
     TerminalEvent event;
-    while (parser.Next(event)) Check(event);
+    while (parser.Next(event)) {
+      Check(event);
+      buffer.Take(event);
+    }
+    buffer.Act(control);
   }
   now += TerminalInputParser::kPasteWaitMs;
   parser.Expire(now);
+  buffer.clock.now = now;
   TerminalEvent event;
-  while (parser.Next(event)) Check(event);
+  while (parser.Next(event)) {
+    Check(event);
+    buffer.Take(event);
+  }
+  buffer.Finish();
   if (parser.PendingWait(now) != -1) std::abort();
   return 0;
 }

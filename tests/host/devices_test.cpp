@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless.h"
@@ -208,6 +215,135 @@ TEST_F(DevicesTest, KeysHeldUntilReleased) {
   EXPECT_FALSE(keyboard.LastScanWasRelease());
   EXPECT_FALSE(keyboard.LastScanWasRelease());
   EXPECT_TRUE(keyboard.LastScanWasRelease());
+}
+
+// A front end that reports no key releases, as a terminal: keys come in at set times.
+class HoldingFrontEnd : public FrontEnd {
+ public:
+  void Pump(int wait_ms) override {
+    const std::int64_t until = now + wait_ms;
+    while (!script.empty() && script.front().first <= until) {
+      now = std::max(now, script.front().first);
+      keyboard->Push(script.front().second);
+      script.erase(script.begin());
+    }
+    now = until;
+  }
+  std::int64_t Now() override { return now; }
+  void Sleep(int ms) override { Pump(ms); }
+  int KeyHoldMs() const override { return 60; }
+  // (time, keystroke) in the order they come.
+  std::vector<std::pair<std::int64_t, Keystroke>> script;
+  Keyboard* keyboard = nullptr;
+  std::int64_t now = 0;
+};
+
+TEST(KeyReleaseTest, OnlyRepeatsOfTheKeyReadCountAsHeld) {
+  const Keystroke altS{0, 0x1F, kAlt}, x{'x', 0x2D, 0}, y{'y', 0x15, 0};
+  struct Case {
+    const char* name;
+    // Keys that come in after Alt+S, read at time 0, and the time the check starts.
+    std::vector<std::pair<std::int64_t, Keystroke>> after;
+    std::int64_t check_at;
+    std::vector<Keystroke> left;  // what waits once the key counts as released
+  };
+  const Case cases[] = {
+      {"keys typed right behind it stay, in order", {{0, x}, {0, y}}, 75, {x, y}},
+      {"keys typed before the check", {{10, x}, {20, y}}, 20, {x, y}},
+      {"repeats are dropped, keys after them stay", {{30, altS}, {60, altS}, {70, x}}, 75, {x}},
+      {"repeats during the wait are dropped", {{40, altS}, {90, altS}, {130, altS}}, 75, {}},
+      {"a key comes after the last repeat", {{50, altS}, {90, y}}, 75, {y}},
+      {"the same key long after is a new press", {{30, altS}, {200, altS}}, 75, {altS}},
+      {"nothing comes", {}, 75, {}},
+  };
+  for (const Case& c : cases) {
+    HoldingFrontEnd front_end;
+    Keyboard keyboard;
+    keyboard.set_front_end(&front_end);
+    front_end.keyboard = &keyboard;
+    keyboard.Push(altS);
+    keyboard.Read();
+    front_end.script = c.after;
+    front_end.Pump(static_cast<int>(c.check_at));
+    int checks = 0;
+    while (!keyboard.LastScanWasRelease()) {
+      keyboard.DropHeldRepeats();
+      ASSERT_LT(++checks, 1000) << c.name;
+    }
+    // The second Alt+S of "the same key long after" comes only later: let it in.
+    front_end.Pump(300);
+    std::vector<Keystroke> left;
+    while (keyboard.waiting_count() > 0) left.push_back(keyboard.Read());
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+TEST(KeyReleaseTest, TakingAKeyFromTheMiddleKeepsPastesInPlace) {
+  Keyboard keyboard;
+  const Keystroke a{'a', 0x1E, 0}, escape{0x1B, 0x01, 0}, b{'b', 0x30, 0};
+  keyboard.Push(a);
+  keyboard.Push(escape);
+  keyboard.PushPaste("pasted");
+  keyboard.Push(b);
+  Keystroke taken;
+  EXPECT_FALSE(keyboard.TakeFirst([](const Keystroke& k) { return k.character == 'z'; }, taken));
+  ASSERT_TRUE(keyboard.TakeFirst([](const Keystroke& k) { return k.character == 0x1B; }, taken));
+  EXPECT_EQ(taken, escape);
+  std::string text;
+  EXPECT_FALSE(keyboard.TakePaste(text)) << "the paste still waits for a";
+  EXPECT_EQ(keyboard.Read(), a);
+  ASSERT_TRUE(keyboard.TakePaste(text));
+  EXPECT_EQ(text, "pasted");
+  EXPECT_EQ(keyboard.Read(), b);
+}
+
+TEST(FileWatchTest, NewVersionsOnceWholeAndNothingElse) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/orvex-watch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  auto write = [](const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(dir / "help.hlp", "one");
+  fs::create_symlink(dir / "help.hlp", dir / "link.hlp");
+  FileWatches watches;
+  const int plain = watches.Add((dir / "help.hlp").string());
+  const int link = watches.Add((dir / "link.hlp").string());
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(link, 0);
+  auto changes = [&] {
+    watches.TakeEvents();  // inotify queues its events as the file system changes
+    std::vector<int> ids;
+    for (int id = 0; watches.TakeChange(id);) ids.push_back(id);
+    return ids;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> action;
+    std::vector<int> changed;
+  };
+  const std::vector<Step> steps = {
+      {"written again", [&] { write(dir / "help.hlp", "two"); }, {plain, link}},
+      {"another file of the folder", [&] { write(dir / "other.hlp", "x"); }, {}},
+      {"written under another name, renamed into place",
+       [&] {
+         write(dir / ".help.hlp.tmp", "three");
+         fs::rename(dir / ".help.hlp.tmp", dir / "help.hlp");
+       },
+       {plain, link}},
+      {"removed", [&] { fs::remove(dir / "help.hlp"); }, {}},
+      {"created again", [&] { write(dir / "help.hlp", "four"); }, {plain, link}},
+      {"read only", [&] { std::ifstream(dir / "help.hlp").get(); }, {}},
+  };
+  for (const Step& step : steps) {
+    step.action();
+    EXPECT_EQ(changes(), step.changed) << step.name;
+  }
+  watches.Remove(plain);
+  write(dir / "help.hlp", "five");
+  EXPECT_EQ(changes(), std::vector<int>{link}) << "the other watch of the folder stays";
+  fs::remove_all(dir);
 }
 
 TEST_F(DevicesTest, DelayRunsOnTheVirtualClock) {

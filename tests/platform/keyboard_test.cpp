@@ -214,11 +214,20 @@ TEST_F(PlatformTest, FlushAndWaitForReleaseDropWaitingKeys) {
   FlushKeys();
   EXPECT_FALSE(KeyWaiting());
 
-  // Keys typed while the key is still held are dropped too.
-  headless_->TypeText("xy");
+  // While the key read last is held, its repeats are dropped; other keys typed meanwhile
+  // stay waiting, in order.
+  headless_->TypeText("c");
+  KeyEvent event;
+  ReadKey(event);
+  headless_->TypeText("ccxcy");
   host::TheMachine().keyboard().HoldKeys(3);
   WaitKeysReleased();
-  EXPECT_FALSE(KeyWaiting());
+  std::string left;
+  while (KeyWaiting()) {
+    ReadKey(event);
+    left += static_cast<char>(event.code);
+  }
+  EXPECT_EQ(left, "xcy");
 }
 
 TEST_F(PlatformTest, WaitKeyOrClickTakesAKeyOrAWholeClick) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/console.h"
@@ -337,9 +338,10 @@ TEST_F(HelpSearchTest, EscapeStopsALongSearch) {
   // The Escape went to the search, not to the help window.
   EXPECT_TRUE(window_->IsOpened());
 
-  // Without Escape it runs to the end; a search that takes its time shows its progress.
+  // Without Escape it runs to the end; a search that takes its time shows its progress
+  // (each piece taking 100 ms here, so that every one is shown).
   std::vector<std::string> captions;
-  headless_->SetAutoAdvance(20);
+  headless_->SetAutoAdvance(100);
   headless_->SetPumpHook([&] { captions.push_back(Caption()); });
   EXPECT_TRUE(zone()->SearchAllTopics("words"));
   headless_->SetPumpHook(nullptr);
@@ -349,6 +351,39 @@ TEST_F(HelpSearchTest, EscapeStopsALongSearch) {
   ASSERT_FALSE(captions.empty());
   EXPECT_EQ(captions.front(), "Start - Search stopped");
   EXPECT_EQ(captions.back(), "Searching: 2560 of 3001 topics");
+}
+
+TEST_F(HelpSearchTest, ProgressIsRedrawnNowAndThenAndKeysTypedMeanwhileWaitTheirTurn) {
+  std::string source = "<Contents>Start\nText.\n";
+  for (int i = 0; i < 3000; ++i) source += "<T" + std::to_string(i) + ">Title\nSome words.\n";
+  Open(source);
+  CtrlF();
+  Type("words");
+  // Each look at the keys takes 30 ms; two Downs are typed once the progress shows.
+  std::vector<std::pair<std::int64_t, std::string>> shown;
+  headless_->SetAutoAdvance(30);
+  headless_->SetPumpHook([&] {
+    const std::string caption = Caption();
+    if (caption.rfind("Searching", 0) != 0) return;
+    if (shown.empty()) {
+      headless_->TypeKey(0, 0x50);
+      headless_->TypeKey(0, 0x50);
+    }
+    if (shown.empty() || shown.back().second != caption) {
+      shown.emplace_back(ClockMilliseconds(), caption);
+    }
+  });
+  AltA();
+  headless_->SetPumpHook(nullptr);
+  headless_->SetAutoAdvance(0);
+  ASSERT_GE(shown.size(), 2u);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_GE(shown[i].first - shown[i - 1].first, 100) << shown[i].second;
+  }
+  // The keys were not lost: after the result they moved the cursor down two lines.
+  ASSERT_TRUE(zone()->ShowingResult());
+  EXPECT_EQ(Caption(), "\"words\": 3000 matches in 3000 topics");
+  EXPECT_EQ(Cursor(), "1,3");
 }
 
 TEST_F(HelpSearchTest, TypeAheadInTheIndex) {

@@ -19,6 +19,7 @@ using testing::events;
 using ::testing::ExitedWithCode;
 using testing::Probe;
 using testing::UiTest;
+using testing::WriteFile;
 
 using Events = std::vector<std::string>;
 
@@ -320,6 +321,61 @@ TEST_F(ApplicationTest, ScreenRestartAndResumeRepaintEveryWindow) {
   ScreenResume();
   HidePointer();
   ExpectFullRepaint("after a resume");
+}
+
+TEST_F(ApplicationTest, AnIdleStepSleepsUntilTheEarliestTimer) {
+  OpenThree();
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> timers;  // due in so many ms
+    int wait;                          // how long the idle step may sleep (-1: no limit)
+  };
+  const Case cases[] = {
+      {"no timer", {}, -1},
+      {"one timer", {300}, 300},
+      {"the earliest of several", {500, 120, 250}, 120},
+      {"one due already", {400, -20}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> ids;
+    for (std::int64_t in : c.timers) ids.push_back(StartTimer(ClockMilliseconds() + in));
+    app().Step();  // draws what is left to show
+    app().Step();  // nothing happens: it sleeps
+    EXPECT_EQ(headless_->last_wait_ms(), c.wait) << c.name;
+    for (int id : ids) StopTimer(id);
+  }
+  // A step that took a key looks again at once before it sleeps.
+  Key('x', 0x2D);
+  app().Step();
+  EXPECT_EQ(headless_->last_wait_ms(), 0);
+}
+
+bool CountCall(const char* text) {
+  events.push_back(text);
+  return true;
+}
+
+TEST_F(ApplicationTest, ResizeAndFileEventsReachTheirHandlersInTheNextStep) {
+  OpenThree();
+  app().SetResizeHandler(&CountCall, "resized");
+  WriteFile("watched.txt", "one");
+  const int watch = app().WatchFile("watched.txt", &CountCall, "file");
+  ASSERT_NE(watch, 0);
+  events.clear();
+  app().Step();
+  EXPECT_EQ(events, Events{});
+  host::TheMachine().hooks().restart();  // what a resize does, between two steps
+  WriteFile("watched.txt", "two");       // written again and closed
+  WriteFile("other.txt", "two");         // another file of the folder
+  app().Step();
+  EXPECT_EQ(events, (Events{"resized", "file"}));
+  app().Step();
+  EXPECT_EQ(events.size(), 2u) << "each event once";
+  app().StopWatchingFile(watch);
+  WriteFile("watched.txt", "three");
+  app().Step();
+  EXPECT_EQ(events.size(), 2u) << "no longer watched";
+  app().SetResizeHandler(nullptr, "");
 }
 
 TEST_F(ApplicationTest, WindowThatNoLongerFitsIsClipped) {

@@ -1,7 +1,7 @@
 // orvex-demo end to end: the program runs in a pseudo-terminal whose output is played into
 // libvterm. The three framed windows show over the desktop, Alt+F6 and a click raise the right
-// window, an idle demo costs almost no CPU, and closing all three ends it with exit code 0 and
-// the terminal given back.
+// window, an idle demo costs almost no CPU and never wakes up, and closing all three ends it
+// with exit code 0 and the terminal given back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -120,6 +120,15 @@ class DemoTest : public ::testing::Test {
     }
     return ticks;
   }
+  // Times the program's main thread went to sleep of its own accord.
+  long Switches() {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return -1;
+  }
   int Wait() {
     int status = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -162,6 +171,10 @@ TEST_F(DemoTest, ThreeWindowsRaiseAndCloseBackToTheShell) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   long used = CpuTicks() - before;
   EXPECT_LE(used, 6) << "ticks of CPU in 3 s idle (2 % of a core, sanitizers included)";
+  // It does not even wake up: no voluntary context switch while nothing comes.
+  const long switches = Switches();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(Switches() - switches, 0) << "wake-ups in 1 s idle";
 
   Send("\x1b[17;3~");  // Alt+F6: First comes to the top
   ASSERT_TRUE(Until([&] { return TitleActive(3, 2); }));

@@ -100,9 +100,11 @@ int main() {
   int lastButton = 0;
   int escapes = 0;
   while (escapes < 2) {
+    bool seen = false;
     int column, row, button;
     orvex::ReadMouse(column, row, button);
     if (button != lastButton) {
+      seen = true;
       lastButton = button;
       char line[64];
       std::snprintf(line, sizeof line, "mouse %d,%d button %d", column, row, button);
@@ -110,6 +112,7 @@ int main() {
     }
     int direction, shift;
     while (orvex::ReadWheel(column, row, direction, shift)) {
+      seen = true;
       char line[64];
       std::snprintf(line, sizeof line, "wheel %d,%d %s%s%s%s", column, row,
                     direction < 0 ? "up" : "down", (shift & 3) ? " +Shift" : "",
@@ -119,6 +122,7 @@ int main() {
     // Pastes before keys, so that keys typed after a paste come after it.
     std::string pasted;
     while (orvex::ReadPaste(pasted)) {
+      seen = true;
       AddLine("paste " + std::to_string(pasted.size()) + " bytes");
       escapes = 0;
     }
@@ -130,7 +134,10 @@ int main() {
                     event.character);
       AddLine(line);
       escapes = event.code == orvex::kKeyEscape ? escapes + 1 : 0;
+      seen = true;
     }
+    // Nothing came: sleep until something does.
+    if (!seen) orvex::WaitForInput(-1);
   }
   orvex::ScreenStop();
   return 0;

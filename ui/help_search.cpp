@@ -17,12 +17,7 @@
 namespace orvex {
 namespace {
 
-constexpr int kKeyCtrlF = 6;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEscape = 27;
 constexpr int kKeySlash = '/';
-constexpr int kKeyF3 = 0x103D;
-constexpr int kKeyShiftF3 = 0x1356;
 // The refusal beep of the library.
 constexpr int kRefusalTune = 1;
 // The busy pointer shown while all topics are searched.

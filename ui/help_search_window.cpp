@@ -8,10 +8,8 @@
 namespace orvex {
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
 // The search window takes the colour of a help window.
-constexpr int kSearchColour = 2;
+constexpr int kSearchColour = kGreen;
 
 // The buttons' press action: "0" cancels, "1" finds in the topic, "2" searches all topics.
 bool SearchCommand(TObject* object, const char* text) {

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/colours.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
 #include "ui/window.h"
@@ -14,9 +16,8 @@ namespace orvex {
 
 namespace {
 
-constexpr int kKeyEscape = 27;
 // White on black, no frame: the note is all the screen shows.
-constexpr int kNoteColour = 0;
+constexpr int kNoteColour = kBlack;
 
 }  // namespace
 

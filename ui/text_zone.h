@@ -172,13 +172,21 @@ class TTextZone : public TObject {
   TScrollBar* HorizontalBar() const { return horizontalBar_; }
 
   void SetLinesHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetLinesHandler(ObjectHandlerFunction function);
   void SetTextHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetTextHandler(ObjectHandlerFunction function);
   void SetCursorLineHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorLineHandler(ObjectHandlerFunction function);
   void SetCursorColumnHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorColumnHandler(ObjectHandlerFunction function);
   void SetCursorHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorHandler(ObjectHandlerFunction function);
   void SetTopLineHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetTopLineHandler(ObjectHandlerFunction function);
   void SetLeftColumnHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetLeftColumnHandler(ObjectHandlerFunction function);
   void SetSelectionHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetSelectionHandler(ObjectHandlerFunction function);
 
   // The typing mode shared by all zones: kTypingOverwrite or kTypingInsert.
   static int TypingMode();

@@ -18,6 +18,7 @@
 #include "platform_fixture.h"
 #include "ui/application.h"
 #include "ui/help_search_window.h"
+#include "ui/help_text_zone.h"
 #include "ui/help_window.h"
 
 namespace orvex::testing {

@@ -237,5 +237,86 @@ TEST_F(ScreenFitTest, BelowTheSmallestSizeANoteStandsInForTheWindow) {
   fit_.reset();
 }
 
+// What a program asks of its help window: whether the file loaded, a failed load's message kept
+// whatever topic is asked for next, and context help that starts each time with no history.
+TEST_F(HelpWindowTest, AFailedLoadKeepsItsMessage) {
+  std::ofstream("bad.hlp", std::ios::binary) << "QXHLP38 and then some more bytes";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {(dir_ / "missing.hlp").string(), "Help file not found."},
+      {(dir_ / "bad.hlp").string(), "Invalid help file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    OpenWindow();
+    EXPECT_FALSE(window_->LoadHelpFile(c.file));
+    EXPECT_FALSE(window_->IsLoaded());
+    EXPECT_FALSE(window_->ShowTopic("Contents", false));
+    EXPECT_FALSE(window_->ShowTopicAfresh("OpenButton"));
+    window_->ShowContents();
+    EXPECT_EQ(Lines(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Caption(), c.file);
+    // A new layout keeps it too.
+    window_->Relayout(1, 1, 100, 30);
+    EXPECT_FALSE(window_->ShowTopic("Contents", true));
+    EXPECT_EQ(Lines(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Buttons(), "-----");
+  }
+  // A file that loads; then none at all, where a topic asked for has no help.
+  EXPECT_TRUE(window_->LoadHelpFile(Compile("<Contents>Welcome\nText\n")));
+  EXPECT_TRUE(window_->IsLoaded());
+  window_->ResetHelp();
+  EXPECT_FALSE(window_->IsLoaded());
+  EXPECT_FALSE(window_->ShowTopic("Contents", false));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"No help available on this topic."});
+}
+
+TEST_F(HelpWindowTest, ShowTopicAfreshStartsWithNoHistory) {
+  std::string source =
+      "<Contents>Welcome\n[kw]welcome\nSee [..open]<Open> and [..save]<Save>.\n"
+      "<Open>The Open button\nGo to [..save]<Save>.\n<Save>The Save button\n";
+  for (int i = 1; i <= 60; ++i) source += "Line " + std::to_string(i) + "\n";
+  OpenWindowOn(Compile(source));
+  ASSERT_TRUE(window_->IsLoaded());
+  // The user reads around: Back has somewhere to go.
+  window_->ShowTopic("Open", true);
+  window_->ShowTopic("Save", true);
+  zone()->ScrollToLine(30);
+  zone()->SetCursor(3, 35, false);
+  ASSERT_EQ(zone()->History().size(), 2U);
+  ASSERT_EQ(Buttons(), "CIB--");
+
+  const struct {
+    const char* topic;
+    bool shown;
+    View view;
+  } cases[] = {
+      // The topic shown: back to its first line.
+      {"save", true, {"The Save button", 1, 1, 1, 1}},
+      {"Open", true, {"The Open button", 1, 1, 1, 1}},
+      {"NoSuchTopic", false, {" ", 1, 1, 1, 1}},
+      {"Contents", true, {"Welcome", 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    EXPECT_EQ(window_->ShowTopicAfresh(c.topic), c.shown);
+    EXPECT_EQ(ViewNow(), c.view);
+    EXPECT_TRUE(zone()->History().empty());
+    EXPECT_EQ(Buttons()[kHelpButtonBack], '-');
+    // Following a link from there makes a history again.
+    window_->ShowTopic("Save", true);
+    zone()->ScrollToLine(20);
+    zone()->SetCursor(2, 25, false);
+  }
+  // Back works as usual after a fresh start.
+  window_->ShowTopicAfresh("Open");
+  window_->ShowTopic("Save", true);
+  window_->GoBack();
+  EXPECT_EQ(Caption(), "The Open button");
+  EXPECT_EQ(Buttons()[kHelpButtonBack], '-');
+}
+
 }  // namespace
 }  // namespace orvex::testing

@@ -9,6 +9,7 @@
 
 #include "host/dos/program_options.h"
 #include "platform/clipboard.h"
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
@@ -18,11 +19,11 @@ namespace {
 using orvex::ScreenColumns;
 using orvex::ScreenRows;
 
-constexpr std::uint8_t kTitleAttribute = 0x1F;  // white on blue
-constexpr std::uint8_t kTextAttribute = 0x07;   // light grey on black
-constexpr std::uint8_t kLogAttribute = 0x0E;    // yellow on black
-constexpr int kChartWidth = 4 + 16 * 2;         // row label, then character and blank
-constexpr int kChartTop = 3;                    // title, column header, then 16 rows
+constexpr std::uint8_t kTitleAttribute = orvex::MakeAttribute(orvex::kWhite, orvex::kBlue);
+constexpr std::uint8_t kTextAttribute = orvex::MakeAttribute(orvex::kLightGrey, orvex::kBlack);
+constexpr std::uint8_t kLogAttribute = orvex::MakeAttribute(orvex::kYellow, orvex::kBlack);
+constexpr int kChartWidth = 4 + 16 * 2;  // row label, then character and blank
+constexpr int kChartTop = 3;             // title, column header, then 16 rows
 
 std::deque<std::string> logLines;
 
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "key %04Xh char %02Xh", static_cast<unsigned>(event.code),
                     event.character);
       AddLine(line);
-      escapes = event.code == 27 ? escapes + 1 : 0;
+      escapes = event.code == orvex::kKeyEscape ? escapes + 1 : 0;
       seen = true;
     }
     // Nothing came: sleep until something does.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "host/dos/codepage.h"
+#include "platform/colours.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "ui/help_window.h"
 #include "ui/push_button.h"
@@ -23,13 +25,9 @@ namespace orvex::edit {
 
 namespace {
 
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF1 = 0x103B;
-constexpr int kKeyF2 = 0x103C;
-
-constexpr int kMainColour = 1;     // blue
-constexpr int kDialogColour = 3;   // cyan
-constexpr int kMessageColour = 4;  // red
+constexpr int kMainColour = kBlue;
+constexpr int kDialogColour = kCyan;
+constexpr int kMessageColour = kRed;
 
 // The smallest screen the editor lays itself out on: the help window's.
 constexpr int kMinColumns = kHelpWindowMinWidth;
@@ -428,7 +426,7 @@ void Editor::BackToText() {
 
 void Editor::ShowHelp() {
   if (DialogOpen() || help_->IsOpened()) return;
-  if (!help_->TextZone()->Access().loaded()) help_->LoadHelpFile(manualPath_());
+  if (!help_->IsLoaded()) help_->LoadHelpFile(manualPath_());
   help_->Open();
 }
 

@@ -8,14 +8,31 @@
 #include <string>
 
 #include "bench/gensrc.h"
+#include "host/dos/program_options.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: orvex-gensrc SIZE OUT [SEED]\n"
+    "  SIZE  small (about 1 MB), medium (about 10 MB), limit (32,767 topics),\n"
+    "        or a byte count such as 500K or 20M\n"
+    "  OUT   the main source file; include files are written beside it\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-gensrc").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr,
-                 "Usage: orvex-gensrc SIZE OUT [SEED]\n"
-                 "  SIZE  small (about 1 MB), medium (about 10 MB), limit (32,767 topics),\n"
-                 "        or a byte count such as 500K or 20M\n"
-                 "  OUT   the main source file; include files are written beside it\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   auto shape = orvex::bench::ShapeByName(argv[1]);

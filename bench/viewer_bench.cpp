@@ -22,6 +22,7 @@
 #include "platform/pointer.h"
 #include "platform/vocabulary.h"
 #include "ui/application.h"
+#include "ui/help_text_zone.h"
 #include "ui/help_window.h"
 
 namespace {

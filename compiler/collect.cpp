@@ -74,10 +74,38 @@ void Compilation::AddKeyWord(std::string_view text, int topic) {
   keywords.push_back(std::move(k));
 }
 
-bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name) {
+void Compilation::ReportPlace(const SourcePlace& place) {
+  if (place.is_name) {
+    console.WriteErrorName(place.file);
+  } else {
+    console.WriteError(place.file);
+  }
+  std::string text;
+  if (place.line > 0) {
+    text += ':';
+    text += std::to_string(place.line);
+  }
+  text += ": " + place.what;
+  if (place.line > 0) {
+    // Enough of the line to recognise it.
+    constexpr std::size_t kShown = 60;
+    std::string_view found = place.found;
+    if (!found.empty() && found.back() == '\n') found.remove_suffix(1);
+    text += ": \"";
+    text += found.substr(0, kShown);
+    text += found.size() > kShown ? "...\"" : "\"";
+  }
+  text += "\n";
+  console.WriteError(text);
+}
+
+bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name,
+                            std::int64_t line) {
   // A read error may cut a sequence short: it is the error, not the bytes, that counts.
   if (reader.error()) {
     Say("Failed\n    . Error while reading file\n");
+    ReportPlace(
+        {name, is_name, 0, "error while reading the file after line " + std::to_string(line), ""});
     return false;
   }
   if (const Utf8Fault* fault = reader.fault()) {
@@ -108,17 +136,22 @@ bool Compilation::ReadToEnd(const DosLineReader& reader, const std::string& name
 bool Compilation::CollectFile(std::FILE* file, const std::string& name, bool is_name,
                               bool& in_header, int& current, int depth) {
   DosLineReader reader(file, utf8);
+  LineNumbers numbers;
   std::string line;
+  auto fail_here = [&](std::string what) {
+    ReportPlace({name, is_name, numbers.number(), std::move(what), line});
+    return false;
+  };
   while (reader.Next(line)) {
+    numbers.Next(line);
     if (line.empty() || line[0] == ';') {
       if (line.empty() && in_header) in_header = false;
       continue;
     }
     if (const std::optional<std::string> include = IncludeName(line)) {
       const IncludeFile inc = OpenInclude(*include, depth);
-      if (!inc || !CollectFile(inc.get(), *include, false, in_header, current, depth + 1)) {
-        return false;
-      }
+      if (!inc) return fail_here("the included file cannot be opened");
+      if (!CollectFile(inc.get(), *include, false, in_header, current, depth + 1)) return false;
       continue;
     }
     if (in_header && line[0] == '[') {
@@ -131,7 +164,8 @@ bool Compilation::CollectFile(std::FILE* file, const std::string& name, bool is_
         if (gt == std::string::npos) {
           Say(std::string("Failed\n    . Invalid ") + (previous ? "[<<]" : "[>>]") +
               " declaration in topic <" + topics[current].name + ">\n");
-          return false;
+          return fail_here(std::string(previous ? "[<<]" : "[>>]") +
+                           " names no topic between < and >");
         }
         std::string target(TrimBlanks(std::string_view(line).substr(lt + 1, gt - lt - 1), true));
         (previous ? topics[current].previous_name : topics[current].next_name) = std::move(target);
@@ -145,20 +179,20 @@ bool Compilation::CollectFile(std::FILE* file, const std::string& name, bool is_
       std::string topic = line.substr(1, gt - 1);
       if (topic == "#" || LowerAscii(topic) == "index") {
         Say("Failed\n    . Topic name <" + topic + "> is reserved\n");
-        return false;
+        return fail_here("a reserved topic name");
       }
       if (topic.empty()) {
         Say("Failed\n    . Topic name <> is not valid\n");
-        return false;
+        return fail_here("a topic header without a name");
       }
       if (!AddTopic(std::move(topic), std::string(WithoutLineEnd(line).substr(gt + 1)))) {
-        return false;
+        return fail_here("one topic more than a help file holds");
       }
       current = static_cast<int>(topics.size()) - 1;
       in_header = true;
     }
   }
-  return ReadToEnd(reader, name, is_name);
+  return ReadToEnd(reader, name, is_name, numbers.number());
 }
 
 bool Compilation::CollectTopics(std::FILE* source, const std::string& source_name) {
@@ -167,9 +201,14 @@ bool Compilation::CollectTopics(std::FILE* source, const std::string& source_nam
   if (!CollectFile(source, source_name, true, in_header, current, 0)) return false;
   if (topics.empty()) {
     Say("Failed\n    . No topic in source file\n");
+    ReportPlace({source_name, true, 0, "no line begins with <name>, the header of a topic", ""});
     return false;
   }
-  return Number();
+  if (!Number()) {
+    ReportPlace({source_name, true, 0, "no room is left for the Index topic of the key words", ""});
+    return false;
+  }
+  return true;
 }
 
 bool Compilation::Number() {

@@ -59,6 +59,33 @@ struct SuspiciousLine {
   std::int64_t line = 0;
 };
 
+// A line of a source where the run failed, for the line on the standard error stream that
+// tells an author where to look: "help.txt:12: what: \"the line\"".
+struct SourcePlace {
+  std::string file;  // as written: on the command line when is_name, else in the macro
+  bool is_name = false;
+  std::int64_t line = 0;  // from 1; 0 when it is about the file as a whole
+  std::string what;       // what is wrong there
+  std::string found;      // the line as read, without its line end
+};
+
+// Line numbers of the pieces a DosLineReader gives: a line longer than a piece comes in
+// several pieces of one line.
+class LineNumbers {
+ public:
+  // The number of the line the piece belongs to.
+  std::int64_t Next(std::string_view piece) {
+    if (ended_) ++number_;
+    ended_ = !piece.empty() && piece.back() == '\n';
+    return number_;
+  }
+  std::int64_t number() const { return number_; }
+
+ private:
+  std::int64_t number_ = 0;
+  bool ended_ = true;
+};
+
 class DosLineReader;
 
 struct Compilation {
@@ -128,9 +155,19 @@ struct Compilation {
                    int& current, int depth);
   bool ExpandFile(std::FILE* file, const std::string& name, bool is_name, std::string& out,
                   int depth);
-  // Says why a file stopped being read; false after a read error or a UTF-8 fault.
-  bool ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name);
+  // Says why a file stopped being read; false after a read error or a UTF-8 fault. line is
+  // the last line read.
+  bool ReadToEnd(const DosLineReader& reader, const std::string& name, bool is_name,
+                 std::int64_t line);
   void Say(std::string_view cp437) { console.Write(cp437); }
+  // The line on the standard error stream naming where the run failed.
+  void ReportPlace(const SourcePlace& place);
+  // Expansion notes the first line that link resolution will refuse: a text line before the
+  // first topic header, or a header naming no topic of the table.
+  void NoteUnresolvable(std::string_view text, const std::string& name, bool is_name,
+                        std::int64_t line, std::string_view found);
+  std::optional<SourcePlace> unresolvable_;
+  bool expanded_header_ = false;
 };
 
 // The line of text that begins at start, line end included; start moves behind it.

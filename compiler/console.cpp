@@ -57,6 +57,11 @@ void TerminalConsole::WriteError(std::string_view cp437) {
   WriteAll(STDERR_FILENO, orvex::dos::ConsoleToUtf8(cp437));
 }
 
+void TerminalConsole::WriteErrorName(std::string_view name) {
+  Flush();
+  WriteAll(STDERR_FILENO, orvex::dos::NameToUtf8(name));
+}
+
 void TerminalConsole::Flush() {
   WriteAll(STDOUT_FILENO, pending_);
   pending_.clear();
@@ -125,6 +130,10 @@ void CapturingConsole::WriteName(std::string_view name) {
 
 void CapturingConsole::WriteError(std::string_view cp437) {
   error_ += orvex::dos::ConsoleToUtf8(cp437);
+}
+
+void CapturingConsole::WriteErrorName(std::string_view name) {
+  error_ += orvex::dos::NameToUtf8(name);
 }
 
 int CapturingConsole::ReadKey() {

@@ -21,6 +21,8 @@ class Console {
   virtual void WriteName(std::string_view name) = 0;
   // Code page 437 text for the standard error stream.
   virtual void WriteError(std::string_view cp437) = 0;
+  // A name from the command line or the file system, for the standard error stream.
+  virtual void WriteErrorName(std::string_view name) = 0;
   virtual void Flush() = 0;
   virtual void ClearScreen() = 0;
   // One key without echo; Escape (27) when no more input can come.
@@ -36,6 +38,7 @@ class TerminalConsole : public Console {
   void Write(std::string_view cp437) override;
   void WriteName(std::string_view name) override;
   void WriteError(std::string_view cp437) override;
+  void WriteErrorName(std::string_view name) override;
   void Flush() override;
   void ClearScreen() override;
   int ReadKey() override;
@@ -52,6 +55,7 @@ class CapturingConsole : public Console {
   void Write(std::string_view cp437) override;
   void WriteName(std::string_view name) override;
   void WriteError(std::string_view cp437) override;
+  void WriteErrorName(std::string_view name) override;
   void Flush() override { ++flushes_; }
   void ClearScreen() override { ++clears_; }
   int ReadKey() override;

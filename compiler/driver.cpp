@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "helpfile/helpfile.h"
 #include "helpfile/huffman.h"
 #include "host/dos/dosname.h"
+#include "host/dos/program_options.h"
 
 namespace orvex::compiler {
 namespace {
@@ -33,6 +36,9 @@ struct Options {
   bool debug = false;
   bool utf8 = false;
   bool usage = false;
+  // The usage pages were asked for (no argument at all, or /?), rather than shown because
+  // the command line is wrong.
+  bool asked = false;
 };
 
 // Decimal value the way atoi reads it, kept within int.
@@ -70,6 +76,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
       }
     } else if (arg == "/?") {
       o.usage = true;
+      o.asked = true;
     } else if (StartsIgnoreCase(arg, "/width=")) {
       o.width = std::min(ParseWidth(std::string_view(arg).substr(7)), kMaxWidth);
     } else if (StartsIgnoreCase(arg, "/debug")) {
@@ -83,6 +90,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (!o.have_source) o.usage = true;
+  if (args.empty()) o.asked = true;
   return o;
 }
 
@@ -266,6 +274,14 @@ class Run {
     Name(name);
     Say("'\n");
   }
+  // "Error while writing file" names neither the file nor the reason: the error stream does.
+  void WriteFailed(const std::string& name) {
+    const int error = errno;
+    Say("Failed\n    . Error while writing file\n");
+    console_.WriteErrorName(name);
+    console_.WriteError(std::string(": the file could not be written") +
+                        (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") + "\n");
+  }
   void Compile();
   void Check(File& help);
   bool RemoveOutput(const std::string& name);
@@ -372,9 +388,10 @@ void Run::Compile() {
     } else {
       std::string out;
       comp_.WriteTextHelp(preprocessed, o_.width, out);
+      errno = 0;
       if (!WriteDosText(text.get(), out) || std::fclose(text.release()) != 0 ||
           !text_out.Commit()) {
-        Say("Failed\n    . Error while writing file\n");
+        WriteFailed(*o_.text);
         ok_ = false;
       } else {
         Say("Done\n");
@@ -396,8 +413,9 @@ void Run::Compile() {
     } else {
       std::string bytes(helpfile::kMagic);
       bytes += helpfile::CompressText(resolved);
+      errno = 0;
       if (!WriteBytes(help.get(), bytes) || std::fclose(help.release()) != 0) {
-        Say("Failed\n    . Error while writing file\n");
+        WriteFailed(help_);
         ok_ = false;
       } else {
         Say("Done\n");
@@ -465,9 +483,10 @@ void Run::Check(File& help) {
     e.previous = static_cast<std::int16_t>(t.previous);
   }
   const std::string index = helpfile::IndexBytes(entries, static_cast<std::int32_t>(bytes.size()));
+  errno = 0;
   if (std::fseek(help.get(), 0, SEEK_END) != 0 || !WriteBytes(help.get(), index) ||
       std::fclose(help.release()) != 0 || !help_out_->Commit()) {
-    Say("Failed\n    . Error while writing file\n");
+    WriteFailed(help_);
     ok_ = false;
     return;
   }
@@ -511,61 +530,94 @@ int Run::Go() {
   return ok_ ? 0 : 1;
 }
 
+constexpr char kBanner[] =
+    "\nORVEX Help Compiler for ORVEX 4.0k"
+    "\nBy the ORVEX Help team, 28-NOV-1998"
+    "\nGenerates an hypertext help file for use with ORVEX.\n\n";
+
+constexpr char kUsagePage1[] =
+    "Usage : ORVCOMP <Source File> [Help File] [/TEXT=File] [/WIDTH=nn] [/DEBUG] [/?]\n\n"
+    "        Source File  : Text file describing the different help windows\n"
+    "        Help File    : Generated hypertext help file\n"
+    "                       (default : <Source File>.HLP)\n"
+    "        /TEXT=File   : Generates also the text help file 'File'\n"
+    "        /WIDTH=nn    : Checks if help windows are no larger than nn characters\n"
+    "                       (default : 72, max : 132)\n"
+    "        /DEBUG       : Keeps intermediate files\n"
+    "        /?           : Displays this help\n\n";
+
+constexpr char kHitAnyKey[] = "\nHit any key to continue (<ESC> to quit) ...\n";
+
+// The last note is 80 characters without a line end: the console wraps it.
+constexpr char kUsagePage2[] =
+    "In the source file, each help window is of form :\n\n"
+    "\xDA\xC4\xC4 (1st column of each line)\n"
+    "\x1F\n"
+    ";Anything with a semicolon in the 1st column is a comment\n"
+    "<help topic>Help window title (name and title of the help window)\n"
+    "[<<]<help topic>              (name of the previous window in chain)\n"
+    "[>>]<help topic>              (name of the next window in chain)\n"
+    "[kw]key word 1                (key words of the window : appear in the index)\n"
+    "...\n"
+    "[kw]key word n\n"
+    "\nHelp text follows until the following help window.\n\n"
+    "Hypertext reference : [..key word]<help topic> embedded in the text\n"
+    "                      (if there is no key word, the title of the corresponding\n"
+    "                      help window is used instead).\n\n"
+    "Any line of the source file can be one of the following macros :\n"
+    "[@include(File)]    : Includes the file 'File'\n\n"
+    "Notes :\n"
+    "- <Contents> is the default help window\n"
+    "- [<<]<> instead of [<<]<help topic> means the previous topic in the source file"
+    "- [>>]<> instead of [>>]<help topic> means the next topic in the source file\n";
+
 void Banner(Console& c) {
   c.ClearScreen();
-  c.Write(
-      "\nORVEX Help Compiler for ORVEX 4.0k"
-      "\nBy the ORVEX Help team, 28-NOV-1998"
-      "\nGenerates an hypertext help file for use with ORVEX.\n\n");
+  c.Write(kBanner);
 }
 
 void Usage(Console& c) {
-  c.Write(
-      "Usage : ORVCOMP <Source File> [Help File] [/TEXT=File] [/WIDTH=nn] [/DEBUG] [/?]\n\n"
-      "        Source File  : Text file describing the different help windows\n"
-      "        Help File    : Generated hypertext help file\n"
-      "                       (default : <Source File>.HLP)\n"
-      "        /TEXT=File   : Generates also the text help file 'File'\n"
-      "        /WIDTH=nn    : Checks if help windows are no larger than nn characters\n"
-      "                       (default : 72, max : 132)\n"
-      "        /DEBUG       : Keeps intermediate files\n"
-      "        /?           : Displays this help\n\n"
-      "\nHit any key to continue (<ESC> to quit) ...\n");
+  c.Write(kUsagePage1);
+  c.Write(kHitAnyKey);
   c.Flush();
   if (c.ReadKey() == kEscapeKey) return;
   c.ClearScreen();
-  c.Write(
-      "In the source file, each help window is of form :\n\n"
-      "\xDA\xC4\xC4 (1st column of each line)\n"
-      "\x1F\n"
-      ";Anything with a semicolon in the 1st column is a comment\n"
-      "<help topic>Help window title (name and title of the help window)\n"
-      "[<<]<help topic>              (name of the previous window in chain)\n"
-      "[>>]<help topic>              (name of the next window in chain)\n"
-      "[kw]key word 1                (key words of the window : appear in the index)\n"
-      "...\n"
-      "[kw]key word n\n"
-      "\nHelp text follows until the following help window.\n\n"
-      "Hypertext reference : [..key word]<help topic> embedded in the text\n"
-      "                      (if there is no key word, the title of the corresponding\n"
-      "                      help window is used instead).\n\n"
-      "Any line of the source file can be one of the following macros :\n"
-      "[@include(File)]    : Includes the file 'File'\n\n"
-      "Notes :\n"
-      "- <Contents> is the default help window\n"
-      "- [<<]<> instead of [<<]<help topic> means the previous topic in the source file"
-      "- [>>]<> instead of [>>]<help topic> means the next topic in the source file\n");
+  c.Write(kUsagePage2);
+  c.Flush();
+}
+
+// --help: the banner and both pages one after the other, for a pipe or a pager: no key is
+// read, the screen is not cleared, and the wrapped note gets its own line end.
+void LinuxHelp(Console& c) {
+  std::string page2 = kUsagePage2;
+  const std::string_view wrapped = "in the source file- [>>]";
+  page2.insert(page2.find(wrapped) + std::string_view("in the source file").size(), "\n");
+  c.Write(kBanner);
+  c.Write(kUsagePage1);
+  c.Write(page2);
   c.Flush();
 }
 
 }  // namespace
 
 int RunCompiler(const std::vector<std::string>& args, Console& console) {
+  switch (dos::FindStandardOption(args)) {
+    case dos::StandardOption::kHelp:
+      LinuxHelp(console);
+      return 0;
+    case dos::StandardOption::kVersion:
+      console.Write(dos::VersionText("orvcomp"));
+      console.Flush();
+      return 0;
+    case dos::StandardOption::kNone:
+      break;
+  }
   const Options options = ParseArguments(args);
   Banner(console);
   if (options.usage) {
     Usage(console);
-    return 0;
+    // Shown because the command line is wrong, the pages are a failure: nothing was built.
+    return options.asked ? 0 : 1;
   }
   return Run(options, console).Go();
 }

@@ -8,8 +8,10 @@
 
 namespace orvex::compiler {
 
-// Runs the compiler with the arguments after the program name and returns the exit code
-// (0 help file generated or usage shown, 1 otherwise). Never ends the process itself.
+// Runs the compiler with the arguments after the program name and returns the exit code: 0
+// when the help file was generated, the usage pages were asked for (no argument, /?), or
+// --help or --version answered; 1 otherwise, also when the usage pages were shown because
+// the command line is wrong. Never ends the process itself.
 int RunCompiler(const std::vector<std::string>& args, Console& console);
 
 // The message of an exhausted allocator, written to the standard error stream.

@@ -36,7 +36,9 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& name, bool is_n
   std::string line;
   std::string unit;
   std::int64_t counter = 0;
+  LineNumbers numbers;
   while (reader.Next(piece)) {
+    numbers.Next(piece);
     if (piece.empty() || piece.back() != '\n') piece.push_back('\n');
     if (piece.find('\t') != std::string::npos) {
       ExpandTabs(piece, line);
@@ -47,10 +49,16 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& name, bool is_n
     if (line[0] == '[' && line[1] == '@') {
       if (const std::optional<std::string> include = IncludeName(line)) {
         const IncludeFile inc = OpenInclude(*include, depth);
-        if (!inc || !ExpandFile(inc.get(), *include, false, out, depth + 1)) return false;
+        if (!inc) {
+          ReportPlace(
+              {name, is_name, numbers.number(), "the included file cannot be opened", line});
+          return false;
+        }
+        if (!ExpandFile(inc.get(), *include, false, out, depth + 1)) return false;
         continue;
       }
       Say("Failed\n    . Invalid macro : " + line);
+      ReportPlace({name, is_name, numbers.number(), "a macro other than [@include(File)]", line});
       return false;
     }
     if (line[0] == ';') continue;
@@ -79,6 +87,7 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& name, bool is_n
     }
 
     // References: an empty key word gets the title of its target.
+    const std::size_t unit_start = out.size();
     std::size_t last = 0;
     ScanReferences(unit, [&](const Reference& ref, bool complete) {
       if (!complete) suspicious.push_back({record_name, is_name, counter});
@@ -95,8 +104,42 @@ bool Compilation::ExpandFile(std::FILE* file, const std::string& name, bool is_n
       return ref.gt + 1;
     });
     out.append(unit, last, std::string::npos);
+    // Once a topic has begun, only lines that begin with '<' can be refused.
+    if (!unresolvable_ && (!expanded_header_ || first_gt != std::string::npos || unit[0] == '<')) {
+      // The line as read: a header's own line, else the text line (now in unit).
+      NoteUnresolvable(std::string_view(out).substr(unit_start), name, is_name, numbers.number(),
+                       first_gt != std::string::npos ? line : unit);
+    }
   }
-  return ReadToEnd(reader, name, is_name);
+  return ReadToEnd(reader, name, is_name, numbers.number());
+}
+
+void Compilation::NoteUnresolvable(std::string_view text, const std::string& name, bool is_name,
+                                   std::int64_t line, std::string_view found) {
+  // The lines as link resolution takes them: a header's name line and title line, or a text
+  // line.
+  for (std::size_t start = 0; start < text.size();) {
+    const bool first = start == 0;
+    const std::string_view piece = TakeLine(text, start);
+    const std::size_t gt = piece[0] == '<' ? piece.find('>') : std::string_view::npos;
+    if (gt != std::string_view::npos) {
+      if (piece.substr(0, 3) == "<#>") continue;
+      if (Find(piece.substr(1, gt - 1)) == nullptr) {
+        // Collection keeps the blanks inside < >, expansion drops them; a title read as a
+        // header names what its first < > holds.
+        unresolvable_ = SourcePlace{
+            name, is_name, line,
+            first ? "blanks inside the < > of a topic header" : "a title that begins with <name>",
+            std::string(found)};
+        return;
+      }
+      expanded_header_ = true;
+    } else if (!expanded_header_) {
+      unresolvable_ = SourcePlace{name, is_name, line, "text before the first topic header",
+                                  std::string(found)};
+      return;
+    }
+  }
 }
 
 bool Compilation::Expand(std::FILE* source, const std::string& source_name,

@@ -45,6 +45,7 @@ bool Compilation::ResolveLinks(std::string_view in, std::string& out) {
       }
       if (!Find(line.substr(1, line.find('>') - 1))) {
         Say("Failed\n    . Abnormal program termination\n");
+        if (unresolvable_) ReportPlace(*unresolvable_);
         return false;
       }
       have_topic = true;
@@ -53,6 +54,7 @@ bool Compilation::ResolveLinks(std::string_view in, std::string& out) {
     }
     if (!have_topic) {
       Say("Failed\n    . Abnormal program termination\n");
+      if (unresolvable_) ReportPlace(*unresolvable_);
       return false;
     }
     std::size_t last = 0;

@@ -8,19 +8,41 @@
 
 namespace orvex::helpfile {
 
-bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult& result,
-                     const SearchProgress& progress) {
-  result = AllTopicsResult();
-  const int total = help.topicCount();
+std::vector<int> SearchOrder(const std::vector<TopicEntry>& topics) {
   // The order of the file: topics as the author wrote them, the Index last.
-  std::vector<int> order(static_cast<std::size_t>(total));
+  std::vector<int> order(topics.size());
   std::iota(order.begin(), order.end(), 0);
-  const auto& topics = help.topics();
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const TopicEntry& x = topics[static_cast<std::size_t>(a)];
     const TopicEntry& y = topics[static_cast<std::size_t>(b)];
     return std::pair(x.offset, x.bit_count & 7) < std::pair(y.offset, y.bit_count & 7);
   });
+  return order;
+}
+
+bool SamePosition(const TopicEntry& a, const TopicEntry& b) {
+  return a.offset == b.offset && (a.bit_count & 7) == (b.bit_count & 7);
+}
+
+std::string ResultTitle(std::string_view title, int topic, const std::vector<TopicEntry>& topics,
+                        std::string_view indexCaption) {
+  std::string shown = ZoneLineText(title);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  if (shown.empty() && topic >= 0 && static_cast<std::size_t>(topic) < topics.size()) {
+    const std::string& name = topics[static_cast<std::size_t>(topic)].name;
+    shown =
+        dos::EqualsIgnoreAsciiCase(name, "index") ? std::string(indexCaption) : ZoneLineText(name);
+  }
+  if (shown.empty()) shown.append("#").append(std::to_string(topic));
+  return shown;
+}
+
+bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult& result,
+                     const SearchProgress& progress) {
+  result = AllTopicsResult();
+  const int total = help.topicCount();
+  const std::vector<int> order = SearchOrder(help.topics());
+  const auto& topics = help.topics();
   if (progress && !progress(0, total)) return true;
   if (words.empty()) {
     result.complete = true;
@@ -33,8 +55,7 @@ bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult
     const TopicEntry& topic = topics[static_cast<std::size_t>(number)];
     int count = 0;
     // Topics sharing one position share their text: it is counted once.
-    if (previous && previous->offset == topic.offset &&
-        (previous->bit_count & 7) == (topic.bit_count & 7)) {
+    if (previous && SamePosition(*previous, topic)) {
       count = previousCount;
     } else {
       for (const HelpLine& line : text.lines) count += words.Count(ZoneLineText(line.text));
@@ -70,14 +91,7 @@ std::vector<HelpLine> ResultLines(const AllTopicsResult& result,
   std::vector<std::string> titles;
   std::size_t width = 0;
   for (const TopicMatches& t : result.topics) {
-    std::string title = ZoneLineText(t.title);
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    if (title.empty() && t.topic >= 0 && static_cast<std::size_t>(t.topic) < topics.size()) {
-      const std::string& name = topics[static_cast<std::size_t>(t.topic)].name;
-      title = dos::EqualsIgnoreAsciiCase(name, "index") ? std::string(indexCaption)
-                                                        : ZoneLineText(name);
-    }
-    if (title.empty()) title.append("#").append(std::to_string(t.topic));
+    std::string title = ResultTitle(t.title, t.topic, topics, indexCaption);
     title.resize(std::min(title.size(), room));
     width = std::max(width, title.size());
     titles.push_back(std::move(title));

@@ -34,6 +34,18 @@ struct AllTopicsResult {
 using SearchProgress = std::function<bool(int done, int total)>;
 inline constexpr int kSearchProgressStep = 256;
 
+// The order a search of all topics reads them in: the order of the file, the Index last.
+std::vector<int> SearchOrder(const std::vector<TopicEntry>& topics);
+
+// Whether two topics begin at one position of the file, and so share their text.
+bool SamePosition(const TopicEntry& a, const TopicEntry& b);
+
+// What a result shows for a topic: its title line as the zone holds it, trailing blanks
+// dropped; a topic without title its name, the Index indexCaption; "#" and the number when
+// even that is empty.
+std::string ResultTitle(std::string_view title, int topic, const std::vector<TopicEntry>& topics,
+                        std::string_view indexCaption);
+
 // Searches the loaded file of help. False with message 120 or 121 in help when the file
 // cannot be read; true otherwise, also when stopped (result.complete tells).
 bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult& result,

@@ -157,18 +157,25 @@ bool HandlersEnabled() {
   return handlersEnabled;
 }
 
+// A function runs from a copy: it may replace or clear the slot that holds it.
 bool CallHandler(TObject* object, const Handler& slot) {
-  if (!handlersEnabled || slot.routine == nullptr) return false;
+  if (!handlersEnabled) return false;
+  if (slot.function) return ObjectHandlerFunction(slot.function)(object);
+  if (slot.routine == nullptr) return false;
   return slot.routine(object, slot.text ? slot.text->c_str() : "");
 }
 
 bool CallHandler(const AppHandler& slot) {
-  if (!handlersEnabled || slot.routine == nullptr) return false;
+  if (!handlersEnabled) return false;
+  if (slot.function) return AppHandlerFunction(slot.function)();
+  if (slot.routine == nullptr) return false;
   return slot.routine(slot.text ? slot.text->c_str() : "");
 }
 
 bool CallHandler(int first, int second, const PointHandler& slot) {
-  if (!handlersEnabled || slot.routine == nullptr) return false;
+  if (!handlersEnabled) return false;
+  if (slot.function) return PointHandlerFunction(slot.function)(first, second);
+  if (slot.routine == nullptr) return false;
   return slot.routine(first, second, slot.text ? slot.text->c_str() : "");
 }
 

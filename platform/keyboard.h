@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/keys.h"
 
 namespace orvex {
 
@@ -19,42 +24,7 @@ struct KeyEvent {
   std::uint8_t character = 0;
 };
 
-// Key codes the library compares against.
-inline constexpr std::int32_t kKeyHome = 0x1047;
-inline constexpr std::int32_t kKeyUp = 0x1048;
-inline constexpr std::int32_t kKeyPageUp = 0x1049;
-inline constexpr std::int32_t kKeyLeft = 0x104B;
-inline constexpr std::int32_t kKeyRight = 0x104D;
-inline constexpr std::int32_t kKeyEnd = 0x104F;
-inline constexpr std::int32_t kKeyDown = 0x1050;
-inline constexpr std::int32_t kKeyPageDown = 0x1051;
-inline constexpr std::int32_t kKeyInsert = 0x1052;
-inline constexpr std::int32_t kKeyDelete = 0x1053;
-inline constexpr std::int32_t kKeyShiftHome = 0x1347;
-inline constexpr std::int32_t kKeyShiftUp = 0x1348;
-inline constexpr std::int32_t kKeyShiftPageUp = 0x1349;
-inline constexpr std::int32_t kKeyShiftLeft = 0x134B;
-inline constexpr std::int32_t kKeyShiftRight = 0x134D;
-inline constexpr std::int32_t kKeyShiftEnd = 0x134F;
-inline constexpr std::int32_t kKeyShiftDown = 0x1350;
-inline constexpr std::int32_t kKeyShiftPageDown = 0x1351;
-inline constexpr std::int32_t kKeyShiftInsert = 0x1352;
-inline constexpr std::int32_t kKeyShiftDelete = 0x1353;
-inline constexpr std::int32_t kKeyShiftTab = 0x130F;
-inline constexpr std::int32_t kKeyCtrlLeft = 0x1473;
-inline constexpr std::int32_t kKeyCtrlRight = 0x1474;
-inline constexpr std::int32_t kKeyCtrlEnd = 0x1475;
-inline constexpr std::int32_t kKeyCtrlPageDown = 0x1476;
-inline constexpr std::int32_t kKeyCtrlHome = 0x1477;
-inline constexpr std::int32_t kKeyCtrlPageUp = 0x1484;
-inline constexpr std::int32_t kKeyCtrlInsert = 0x1492;
-inline constexpr std::int32_t kKeyCtrlShiftLeft = 0x1773;
-inline constexpr std::int32_t kKeyCtrlShiftRight = 0x1774;
-inline constexpr std::int32_t kKeyCtrlShiftPageDown = 0x1776;
-inline constexpr std::int32_t kKeyCtrlShiftHome = 0x1777;
-inline constexpr std::int32_t kKeyCtrlShiftPageUp = 0x1784;
-inline constexpr std::int32_t kKeyAltF4 = 0x186B;
-inline constexpr std::int32_t kKeyAltF6 = 0x186D;
+// The key codes by name are in keys.h.
 
 // The key event of a keystroke as DOS delivers it: a character, or 0 and the scan code, read
 // with the given BIOS shift flags (bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt).
@@ -113,40 +83,58 @@ using ObjectHandlerRoutine = bool (*)(TObject* object, const char* text);
 using AppHandlerRoutine = bool (*)(const char* text);
 using PointHandlerRoutine = bool (*)(int first, int second, const char* text);
 
-template <class Routine>
+// A slot may hold a function instead, such as a lambda that captures the program's own state:
+// it gets the same arguments but the text.
+using ObjectHandlerFunction = std::function<bool(TObject* object)>;
+using AppHandlerFunction = std::function<bool()>;
+using PointHandlerFunction = std::function<bool(int first, int second)>;
+
+template <class Routine, class Function>
 struct HandlerSlot {
   Routine routine = nullptr;
-  std::optional<std::string> text;  // none while the slot is empty
+  std::optional<std::string> text;  // none while the slot is empty or holds a function
+  Function function;                // set instead of routine and text
+  bool IsSet() const { return routine != nullptr || function != nullptr; }
 };
 
-using Handler = HandlerSlot<ObjectHandlerRoutine>;
-using AppHandler = HandlerSlot<AppHandlerRoutine>;
-using PointHandler = HandlerSlot<PointHandlerRoutine>;
+using Handler = HandlerSlot<ObjectHandlerRoutine, ObjectHandlerFunction>;
+using AppHandler = HandlerSlot<AppHandlerRoutine, AppHandlerFunction>;
+using PointHandler = HandlerSlot<PointHandlerRoutine, PointHandlerFunction>;
 
-template <class Routine>
-void SetHandler(HandlerSlot<Routine>& slot, Routine routine, std::string_view text) {
+template <class Routine, class Function>
+void SetHandler(HandlerSlot<Routine, Function>& slot, Routine routine, std::string_view text) {
   slot.routine = routine;
+  slot.function = nullptr;
   slot.text.emplace(text);  // the old copy is freed here
 }
 
 // The library's setters take a C text; a null text is the empty text.
-template <class Routine>
-void SetHandler(HandlerSlot<Routine>& slot, Routine routine, const char* text) {
+template <class Routine, class Function>
+void SetHandler(HandlerSlot<Routine, Function>& slot, Routine routine, const char* text) {
   SetHandler(slot, routine, std::string_view(text != nullptr ? text : ""));
 }
 
-template <class Routine>
-void ClearHandler(HandlerSlot<Routine>& slot) {
+// A function in place of a routine and a text; an empty function empties the slot.
+template <class Routine, class Function>
+void SetHandler(HandlerSlot<Routine, Function>& slot, std::type_identity_t<Function> function) {
   slot.routine = nullptr;
   slot.text.reset();
+  slot.function = std::move(function);
+}
+
+template <class Routine, class Function>
+void ClearHandler(HandlerSlot<Routine, Function>& slot) {
+  slot.routine = nullptr;
+  slot.text.reset();
+  slot.function = nullptr;
 }
 
 // The application's handlers-enabled flag: handlers run only while it is set (default set).
 void SetHandlersEnabled(bool enabled);
 bool HandlersEnabled();
 
-// Calls the slot's routine when handlers are enabled and a routine is set; its result, else
-// false.
+// Calls the slot's routine (or function) when handlers are enabled and one is set; its result,
+// else false. A function may set its own slot anew while it runs.
 bool CallHandler(TObject* object, const Handler& slot);
 bool CallHandler(const AppHandler& slot);
 bool CallHandler(int first, int second, const PointHandler& slot);

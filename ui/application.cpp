@@ -532,19 +532,41 @@ void TApplication::SetIdleHandler(AppHandlerRoutine routine, const char* text) {
   SetHandler(idleHandler_, routine, text);
 }
 
+void TApplication::SetIdleHandler(AppHandlerFunction function) {
+  SetHandler(idleHandler_, std::move(function));
+}
+
 void TApplication::SetClipboardHandler(AppHandlerRoutine routine, const char* text) {
   SetHandler(clipboardHandler_, routine, text);
+}
+
+void TApplication::SetClipboardHandler(AppHandlerFunction function) {
+  SetHandler(clipboardHandler_, std::move(function));
 }
 
 void TApplication::SetResizeHandler(AppHandlerRoutine routine, const char* text) {
   SetHandler(resizeHandler_, routine, text);
 }
 
+void TApplication::SetResizeHandler(AppHandlerFunction function) {
+  SetHandler(resizeHandler_, std::move(function));
+}
+
 int TApplication::WatchFile(const std::string& path, AppHandlerRoutine routine, const char* text) {
-  const int id = orvex::WatchFile(path);
-  if (id == 0) return 0;
   AppHandler handler;
   SetHandler(handler, routine, text);
+  return AddFileWatch(path, std::move(handler));
+}
+
+int TApplication::WatchFile(const std::string& path, AppHandlerFunction function) {
+  AppHandler handler;
+  SetHandler(handler, std::move(function));
+  return AddFileWatch(path, std::move(handler));
+}
+
+int TApplication::AddFileWatch(const std::string& path, AppHandler handler) {
+  const int id = orvex::WatchFile(path);
+  if (id == 0) return 0;
   fileHandlers_.emplace_back(id, std::move(handler));
   return id;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 
 namespace orvex {
@@ -34,7 +35,7 @@ class TApplication {
   // A double click: a second press on the same cell within this many ms of the release.
   static constexpr std::int64_t kDoubleClickMs = 200;
   // The desktop: blanks in dark grey.
-  static constexpr std::uint8_t kDesktopAttribute = 0x80;
+  static constexpr std::uint8_t kDesktopAttribute = MakeAttribute(kBlack, kDarkGrey);
 
   explicit TApplication(int language);
   virtual ~TApplication();
@@ -83,13 +84,17 @@ class TApplication {
   void SetClipboard(std::string_view text);
   const std::string& Clipboard() const { return clipboard_; }
   void SetIdleHandler(AppHandlerRoutine routine, const char* text);
+  void SetIdleHandler(AppHandlerFunction function);
   void SetClipboardHandler(AppHandlerRoutine routine, const char* text);
+  void SetClipboardHandler(AppHandlerFunction function);
   // Called in the step after the screen was started again at the terminal's size (a resize,
   // or a continue after a stop), once it is repainted: the place to lay windows out anew.
   void SetResizeHandler(AppHandlerRoutine routine, const char* text);
+  void SetResizeHandler(AppHandlerFunction function);
   // Calls the routine in a step after the file got a new version (written again and closed,
   // or renamed into place); the id of the watch, 0 when the file cannot be watched.
   int WatchFile(const std::string& path, AppHandlerRoutine routine, const char* text);
+  int WatchFile(const std::string& path, AppHandlerFunction function);
   void StopWatchingFile(int id);
   // The screen was started again (called by the screen; the handler runs in the next step).
   void ScreenRestarted() { resized_ = true; }
@@ -108,6 +113,9 @@ class TApplication {
   int DirtyLevel() const { return dirtyLevel_; }
 
  private:
+  // The watch of WatchFile with its handler.
+  int AddFileWatch(const std::string& path, AppHandler handler);
+
   struct StackEntry {
     int windowId;
     int openOrder;

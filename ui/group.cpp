@@ -8,8 +8,6 @@ namespace {
 
 constexpr const char* kModule = "tgroup";
 
-constexpr int kKeyTab = 9;
-
 }  // namespace
 
 TGroup::TGroup(TObject* owner, int kind, int x, int y, int width, int height, int colour,

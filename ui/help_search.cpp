@@ -17,12 +17,7 @@
 namespace orvex {
 namespace {
 
-constexpr int kKeyCtrlF = 6;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEscape = 27;
 constexpr int kKeySlash = '/';
-constexpr int kKeyF3 = 0x103D;
-constexpr int kKeyShiftF3 = 0x1356;
 // The refusal beep of the library.
 constexpr int kRefusalTune = 1;
 // The busy pointer shown while all topics are searched.
@@ -61,7 +56,7 @@ void THelpTextZone::OpenSearch() {
     // Left behind the help window by a click there: back in front with what was typed.
     const std::string typed = searchWindow_->WordsZone()->Words();
     searchWindow_->Close();
-    searchWindow_->Ask(typed);
+    searchWindow_->Ask(typed, false);
     return;
   }
   searchWindow_->Ask(searchWords_);

@@ -8,10 +8,8 @@
 namespace orvex {
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
 // The search window takes the colour of a help window.
-constexpr int kSearchColour = 2;
+constexpr int kSearchColour = kGreen;
 
 // The buttons' press action: "0" cancels, "1" finds in the topic, "2" searches all topics.
 bool SearchCommand(TObject* object, const char* text) {
@@ -69,10 +67,11 @@ std::string TSearchWordsZone::Words() {
   return std::string(LineText(1), static_cast<std::size_t>(LineLength(1)));
 }
 
-void TSearchWordsZone::SetWords(const std::string& words) {
+void TSearchWordsZone::SetWords(const std::string& words, bool selected) {
   ClearText();
   ReplaceLine(1, words);
   SetCursor(LineLength(1) + 1, 1, true);
+  if (selected && LineLength(1) > 0) Select(1, 1, LineLength(1) + 1, 1);
 }
 
 THelpSearchWindow::THelpSearchWindow(THelpTextZone* zone)
@@ -104,8 +103,8 @@ THelpSearchWindow::~THelpSearchWindow() {
   delete words_;
 }
 
-void THelpSearchWindow::Ask(const std::string& words) {
-  words_->SetWords(words);
+void THelpSearchWindow::Ask(const std::string& words, bool selected) {
+  words_->SetWords(words, selected);
   Open();
   words_->Focus();
 }

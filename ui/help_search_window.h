@@ -1,7 +1,7 @@
 // THelpSearchWindow: the small window a help text zone opens over its help window to ask for
 // the words to search: a one-line text zone for the words and the buttons Find, All topics
 // and Cancel. Enter finds in the topic, Escape cancels; the words searched last are offered
-// again.
+// again, selected, so that typing replaces them.
 #pragma once
 
 #include <string>
@@ -38,8 +38,9 @@ class TSearchWordsZone : public TTextZone {
   bool HandleKey(int key, int character) override;
   // The words as typed (the first line).
   std::string Words();
-  // Shows words with the cursor behind them.
-  void SetWords(const std::string& words);
+  // Shows words with the cursor behind them; selected, typing or a paste replaces them and
+  // a moving key drops the selection.
+  void SetWords(const std::string& words, bool selected);
 };
 
 class THelpSearchWindow : public TWindow {
@@ -51,8 +52,9 @@ class THelpSearchWindow : public TWindow {
   explicit THelpSearchWindow(THelpTextZone* zone);
   ~THelpSearchWindow() override;
 
-  // Opens with words in the words zone, which has the keyboard.
-  void Ask(const std::string& words);
+  // Opens with words in the words zone, which has the keyboard: the words of the last search
+  // offered selected, or words being typed taken up again as they were.
+  void Ask(const std::string& words, bool selected = true);
 
   THelpTextZone* Zone() const { return zone_; }
   TSearchWordsZone* WordsZone() const { return words_; }

@@ -1,7 +1,9 @@
 #include "ui/help_text_zone.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "host/dos/codepage.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -13,10 +15,6 @@
 namespace orvex {
 
 namespace {
-
-constexpr int kKeyTab = 9;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
 
 // The busy pointer shown while a topic is read.
 constexpr int kBusyPointer = 1;
@@ -67,6 +65,7 @@ bool THelpTextZone::LoadHelpFile(const std::string& name) {
   helpFileName_ = name;
   if (!access_->ReadHelpIndex(name)) {
     ShowError(access_->message().caption, access_->message().number);
+    loadFailed_ = true;
     return false;
   }
   const bool hasIndex = access_->FindTopic("Index") >= 0;
@@ -165,14 +164,37 @@ void THelpTextZone::ResetHelp() {
   access_->ReleaseHelpFile();
   helpFileName_.clear();
   history_.clear();
+  loadFailed_ = false;
   currentTopic_ = -1;
   selectedLink_ = nullptr;
   selectedLinkLine_ = 0;
 }
 
 bool THelpTextZone::ShowTopic(std::string_view name, bool remember) {
+  // "No help available on this topic." would hide why: the file was not found or is damaged.
+  if (loadFailed_) return false;
   const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
   return GoToTopic(topic, remember);
+}
+
+bool THelpTextZone::ShowTopicAfresh(std::string_view name) {
+  bool shown = false;
+  if (!loadFailed_) {
+    const int topic = access_->loaded() ? access_->FindTopic(name) : -1;
+    if (topic >= 0 && topic == currentTopic_) {
+      // Already shown: back to its first line.
+      ScrollToLine(1);
+      ScrollToColumn(1);
+      SetCursor(1, 1, true);
+      shown = true;
+    } else {
+      shown = GoToTopic(topic, false);
+    }
+  }
+  // Also the topic a missing one's message would go Back to is forgotten.
+  history_.clear();
+  EnableButton(kHelpButtonBack, false);
+  return shown;
 }
 
 bool THelpTextZone::GoToTopic(int topic, bool remember) {
@@ -314,9 +336,16 @@ void THelpTextZone::TextChanged() {
   if (!filling_) TTextZone::TextChanged();
 }
 
-void THelpTextZone::ShowError(const std::string& caption, int number) {
+void THelpTextZone::ShowError(const std::string& fileName, int number) {
   EnableButton(kHelpButtonPrevious, false);
   EnableButton(kHelpButtonNext, false);
+  // The file's name as the system names it, in the screen's code page; a tilde of the name is
+  // no hot-key mark.
+  std::string caption;
+  for (char c : dos::NameToScreen(fileName, Language() == kGreek)) {
+    caption += c;
+    if (c == '~') caption += '~';
+  }
   SetCaption(caption.empty() ? " " : caption.c_str());
   RememberPosition();
   ClearLines();
@@ -483,6 +512,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
   auto state = std::make_unique<State>();
   state->access = std::move(access_);
   access_ = std::make_unique<helpfile::HelpAccess>();
+  state->loadFailed = std::exchange(loadFailed_, false);
   state->currentTopic = currentTopic_;
   state->history = std::move(history_);
   state->caption = caption_;
@@ -510,6 +540,7 @@ std::unique_ptr<THelpTextZone::State> THelpTextZone::TakeState() {
 
 void THelpTextZone::PutState(std::unique_ptr<State> state) {
   access_ = std::move(state->access);
+  loadFailed_ = state->loadFailed;
   history_ = std::move(state->history);
   ClearLines();
   BeginFill();

@@ -14,6 +14,8 @@
 
 #include "helpfile/help_access.h"
 #include "helpfile/text_match.h"
+#include "platform/colours.h"
+#include "ui/help_window.h"
 #include "ui/line_properties.h"
 #include "ui/text_zone.h"
 
@@ -31,14 +33,6 @@ class THelpLineProperties : public TLineProperties {
   std::vector<HelpLink> links_;
 };
 
-// The buttons of a help window, in this order.
-inline constexpr int kHelpButtonContents = 0;
-inline constexpr int kHelpButtonIndex = 1;
-inline constexpr int kHelpButtonBack = 2;
-inline constexpr int kHelpButtonPrevious = 3;
-inline constexpr int kHelpButtonNext = 4;
-inline constexpr int kHelpButtonCount = 5;
-
 // Vocabulary number of the Index topic's caption.
 inline constexpr int kIndexCaption = 30;
 // Vocabulary numbers of the notes after a new version of the help file came.
@@ -48,11 +42,13 @@ inline constexpr int kNoteNotReloaded = 131;
 inline constexpr int kHelpLineLength = 132;
 
 // Attributes of links (ordinary text uses the zone's own).
-inline constexpr std::uint8_t kSelectedLinkAttribute = 0x2E;    // yellow on green
-inline constexpr std::uint8_t kLinkInSelection = 0x02;          // zone focused, window active
-inline constexpr std::uint8_t kSelectedLinkInSelection = 0x0E;  // zone focused, window active
-inline constexpr std::uint8_t kLinkInDimSelection = 0x82;       // otherwise
-inline constexpr std::uint8_t kSelectedLinkInDimSelection = 0x8E;
+inline constexpr std::uint8_t kSelectedLinkAttribute = MakeAttribute(kYellow, kGreen);
+inline constexpr std::uint8_t kLinkInSelection =
+    MakeAttribute(kGreen, kBlack);  // zone focused, window active
+inline constexpr std::uint8_t kSelectedLinkInSelection =
+    MakeAttribute(kYellow, kBlack);                                                    // the same
+inline constexpr std::uint8_t kLinkInDimSelection = MakeAttribute(kGreen, kDarkGrey);  // otherwise
+inline constexpr std::uint8_t kSelectedLinkInDimSelection = MakeAttribute(kYellow, kDarkGrey);
 
 class THelpSearchWindow;
 
@@ -98,6 +94,7 @@ class THelpTextZone : public TTextZone {
   void SetButtons(const std::array<TObject*, kHelpButtonCount>& buttons);
 
   bool LoadHelpFile(const std::string& name);
+  bool IsLoaded() const { return access_->loaded(); }
   // Loads the file of the last LoadHelpFile again (it was compiled again) and shows the same
   // topic, by name, at the same view and cursor (clamped to the new text), else Contents,
   // else Index; the history keeps the topics that are still there, a search's result and the
@@ -105,7 +102,10 @@ class THelpTextZone : public TTextZone {
   // taken: what is shown stays, and the note says so. False then.
   bool ReloadHelpFile();
   void ResetHelp();
+  // Nothing while a failed load's message is shown: it stays.
   bool ShowTopic(std::string_view name, bool remember);
+  // The history emptied (Back disabled), then the topic shown from its first line.
+  bool ShowTopicAfresh(std::string_view name);
   void ShowContents();
   void ShowIndex();
   void GoBack();
@@ -147,7 +147,9 @@ class THelpTextZone : public TTextZone {
 
  protected:
   void ShowTopicText();
-  void ShowError(const std::string& caption, int number);
+  // A message of the help file in the zone, with the file's name (UTF-8, as the system
+  // names it) as the caption.
+  void ShowError(const std::string& fileName, int number);
   void RememberPosition();
   void EnableButton(int button, bool enable);
   // Empties the text, editable, for new lines; no link stays selected.
@@ -174,6 +176,8 @@ class THelpTextZone : public TTextZone {
   bool TypeAhead(int key);
 
   std::unique_ptr<helpfile::HelpAccess> access_;
+  // The last load failed; its message is shown.
+  bool loadFailed_ = false;
   int currentTopic_ = -1;
   // Top last.
   std::vector<HistoryEntry> history_;
@@ -193,6 +197,7 @@ class THelpTextZone : public TTextZone {
 
 struct THelpTextZone::State {
   std::unique_ptr<helpfile::HelpAccess> access;
+  bool loadFailed = false;
   int currentTopic = -1;
   std::vector<HistoryEntry> history;
   std::string caption;

@@ -5,6 +5,8 @@
 
 #include "platform/vocabulary.h"
 #include "ui/application.h"
+#include "ui/help_text_zone.h"
+#include "ui/push_button.h"
 
 namespace orvex {
 
@@ -72,6 +74,40 @@ THelpWindow::THelpWindow(int column, int row, int width, int height, const char*
 
 THelpWindow::~THelpWindow() {
   DeleteChildren();
+}
+
+bool THelpWindow::LoadHelpFile(const std::string& name) {
+  return textZone_->LoadHelpFile(name);
+}
+bool THelpWindow::ReloadHelpFile() {
+  return textZone_->ReloadHelpFile();
+}
+bool THelpWindow::IsLoaded() const {
+  return textZone_->IsLoaded();
+}
+void THelpWindow::ResetHelp() {
+  textZone_->ResetHelp();
+}
+bool THelpWindow::ShowTopic(std::string_view name, bool remember) {
+  return textZone_->ShowTopic(name, remember);
+}
+bool THelpWindow::ShowTopicAfresh(std::string_view name) {
+  return textZone_->ShowTopicAfresh(name);
+}
+void THelpWindow::ShowContents() {
+  textZone_->ShowContents();
+}
+void THelpWindow::ShowIndex() {
+  textZone_->ShowIndex();
+}
+void THelpWindow::GoBack() {
+  textZone_->GoBack();
+}
+void THelpWindow::ShowPrevious() {
+  textZone_->ShowPrevious();
+}
+void THelpWindow::ShowNext() {
+  textZone_->ShowNext();
 }
 
 void THelpWindow::MakeChildren() {

@@ -320,16 +320,32 @@ void TObject::SetLoseFocusHandler(ObjectHandlerRoutine routine, const char* text
   SetHandler(loseFocusHandler_, routine, text);
 }
 
+void TObject::SetLoseFocusHandler(ObjectHandlerFunction function) {
+  SetHandler(loseFocusHandler_, std::move(function));
+}
+
 void TObject::SetTakeFocusHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(takeFocusHandler_, routine, text);
+}
+
+void TObject::SetTakeFocusHandler(ObjectHandlerFunction function) {
+  SetHandler(takeFocusHandler_, std::move(function));
 }
 
 void TObject::SetOpenedHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(openedHandler_, routine, text);
 }
 
+void TObject::SetOpenedHandler(ObjectHandlerFunction function) {
+  SetHandler(openedHandler_, std::move(function));
+}
+
 void TObject::SetClosedHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(closedHandler_, routine, text);
+}
+
+void TObject::SetClosedHandler(ObjectHandlerFunction function) {
+  SetHandler(closedHandler_, std::move(function));
 }
 
 }  // namespace orvex

@@ -78,10 +78,17 @@ class TObject {
   bool Contains(int column, int row);
 
   void SetEnableAllowed(bool allowed);
+  // Every handler setter of the library takes a routine and a text (the routine gets the
+  // object and the text), or one function that gets the object: a lambda may capture what
+  // it needs, such as the program's own state.
   void SetLoseFocusHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetLoseFocusHandler(ObjectHandlerFunction function);
   void SetTakeFocusHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetTakeFocusHandler(ObjectHandlerFunction function);
   void SetOpenedHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetOpenedHandler(ObjectHandlerFunction function);
   void SetClosedHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetClosedHandler(ObjectHandlerFunction function);
 
   // The child with that id, or null.
   TObject* ChildById(int id) const;

@@ -13,18 +13,14 @@ constexpr const char* kModule = "tpushbut";
 #define CHECK_RULE(condition, code) \
   if (!(condition)) FatalError(code, kModule, __LINE__)
 
-constexpr std::uint8_t kFocusedFace = 0xF1;   // blue on white
-constexpr std::uint8_t kFace = 0x70;          // black on light grey
-constexpr std::uint8_t kDisabledFace = 0x73;  // cyan on light grey
+constexpr std::uint8_t kFocusedFace = MakeAttribute(kBlue, kWhite);
+constexpr std::uint8_t kFace = MakeAttribute(kBlack, kLightGrey);
+constexpr std::uint8_t kDisabledFace = MakeAttribute(kCyan, kLightGrey);
 constexpr std::uint8_t kLeftMarker = 0x10;
 constexpr std::uint8_t kRightMarker = 0x11;
 constexpr std::uint8_t kUpperHalf = 0xDF;
 constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr std::uint8_t kLowerHalf = 0xDC;
-
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeySpace = 32;
 
 // A button takes its owner's colour, so it cannot stand without one.
 int OwnerColour(TObject* owner) {
@@ -51,6 +47,10 @@ TPushButton::~TPushButton() {
 
 void TPushButton::SetPressHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(pressHandler_, routine, text);
+}
+
+void TPushButton::SetPressHandler(ObjectHandlerFunction function) {
+  SetHandler(pressHandler_, std::move(function));
 }
 
 void TPushButton::DrawFocus() {

@@ -43,6 +43,7 @@ class TPushButton : public TObject, public TWindowButton {
   void SetCancelFlag(bool cancel) override { isCancel_ = cancel; }
 
   void SetPressHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetPressHandler(ObjectHandlerFunction function);
   // A press from program code: nothing on a disabled button or one that cannot take the focus.
   void Press();
 

@@ -11,10 +11,10 @@ namespace orvex {
 
 namespace {
 
-constexpr std::uint8_t kArrowAttribute = 0xF0;
-constexpr std::uint8_t kDisabledArrowAttribute = 0x70;
-constexpr std::uint8_t kTrackAttribute = 0x70;
-constexpr std::uint8_t kThumbAttribute = 0xF0;
+constexpr std::uint8_t kArrowAttribute = MakeAttribute(kBlack, kWhite);
+constexpr std::uint8_t kDisabledArrowAttribute = MakeAttribute(kBlack, kLightGrey);
+constexpr std::uint8_t kTrackAttribute = MakeAttribute(kBlack, kLightGrey);
+constexpr std::uint8_t kThumbAttribute = MakeAttribute(kBlack, kWhite);
 
 // Track and thumb cells by font mode (0 ROM font, 1 own font).
 struct BarGlyphs {
@@ -56,6 +56,10 @@ void TScrollBar::TakeFocus() {}
 
 void TScrollBar::SetValueHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(valueHandler_, routine, text);
+}
+
+void TScrollBar::SetValueHandler(ObjectHandlerFunction function) {
+  SetHandler(valueHandler_, std::move(function));
 }
 
 void TScrollBar::SetLineStep(int step) {

@@ -48,6 +48,7 @@ class TScrollBar : public TObject {
   int LineStep() const { return lineStep_; }
   int PageStep() const { return pageStep_; }
   void SetValueHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetValueHandler(ObjectHandlerFunction function);
 
   // The smallest value that OffsetOf places at the thumb offset (offsets beyond the track
   // give the bounds).

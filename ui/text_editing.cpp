@@ -22,12 +22,6 @@ constexpr int kRangeSizeLine = 1017;
 constexpr int kNoIndentedCharacterLine = 3192;
 constexpr int kInsertCharsLine = 3739;
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyTab = 9;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyCtrlY = 25;
-constexpr int kKeyCtrlShiftEnd = 0x1775;
-
 constexpr int kRefusalTune = 1;
 
 // The spaces a line begins with (all of it when it holds only spaces).

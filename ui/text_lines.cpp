@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/fatal.h"
 #include "platform/pointer.h"
@@ -198,6 +199,75 @@ void TTextZone::EmptyLines() {
   }
   firstLine_ = lastLine_ = topLineRecord_ = recentLineRecord_ = nullptr;
   lineCount_ = topLine_ = leftColumn_ = cursorColumn_ = cursorLine_ = recentLine_ = 0;
+}
+
+TTextZone::Text::~Text() {
+  for (TextLine* line = first; line != nullptr;) {
+    TextLine* next = line->next;
+    FreeLine(line);
+    line = next;
+  }
+}
+
+std::unique_ptr<TTextZone::Text> TTextZone::TakeText() {
+  auto text = std::make_unique<Text>();
+  // The cursor line is padded while the zone has the focus.
+  TrimLine(cursorLine_);
+  text->first = firstLine_;
+  text->last = lastLine_;
+  text->count = lineCount_;
+  text->cursorColumn = cursorColumn_;
+  text->cursorLine = cursorLine_;
+  text->topLine = topLine_;
+  text->leftColumn = leftColumn_;
+  text->selecting = selecting_;
+  text->selStartColumn = selStartColumn_;
+  text->selStartLine = selStartLine_;
+  text->selEndColumn = selEndColumn_;
+  text->selEndLine = selEndLine_;
+  text->anchorColumn = anchorColumn_;
+  text->anchorLine = anchorLine_;
+  firstLine_ = lastLine_ = nullptr;
+  selecting_ = false;
+  EmptyLines();
+  // A zone always holds a line, also a read-only one.
+  const bool editable = editable_;
+  editable_ = true;
+  InsertLine(1, "");
+  editable_ = editable;
+  return text;
+}
+
+void TTextZone::PutText(std::unique_ptr<Text> text) {
+  if (text == nullptr || text->first == nullptr) return;
+  ClearSelection();
+  EmptyLines();
+  firstLine_ = std::exchange(text->first, nullptr);
+  lastLine_ = std::exchange(text->last, nullptr);
+  lineCount_ = std::exchange(text->count, 0);
+  for (TextLine* line = firstLine_; line != nullptr; line = line->next) {
+    if (static_cast<long long>(line->text.size()) > maxLineLength_) {
+      line->text.resize(static_cast<std::size_t>(maxLineLength_));
+    }
+  }
+  // The scroll bars take the new range before the view moves.
+  LinesChanged();
+  ScrollToLine(text->topLine);
+  ScrollToColumn(text->leftColumn);
+  PlaceCursor(text->cursorColumn, text->cursorLine, true);
+  if (focused_) PadLine(cursorLine_);
+  anchorColumn_ = text->anchorColumn;
+  anchorLine_ = text->anchorLine;
+  if (text->selecting && text->selStartLine >= 1 && text->selEndLine <= lineCount_) {
+    selecting_ = true;
+    selStartColumn_ = text->selStartColumn;
+    selStartLine_ = text->selStartLine;
+    selEndColumn_ = std::min(text->selEndColumn, maxLineLength_);
+    selEndLine_ = text->selEndLine;
+    SelectionChanged();
+  }
+  RedrawText();
+  TextChanged();
 }
 
 void TTextZone::DeleteLine(int number) {

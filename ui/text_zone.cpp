@@ -52,11 +52,11 @@ const ZoneGlyphs& Glyphs() {
   return FontMode() == 1 ? kOwnGlyphs : kRomGlyphs;
 }
 
-constexpr std::uint8_t kCaptionFocusedAttribute = 0x1F;
-constexpr std::uint8_t kCaptionAttribute = 0x70;
-constexpr std::uint8_t kSelectedAttribute = 0x0F;
-constexpr std::uint8_t kSelectedInactiveAttribute = 0x8F;
-constexpr std::uint8_t kCornerAttribute = 0x70;
+constexpr std::uint8_t kCaptionFocusedAttribute = MakeAttribute(kWhite, kBlue);
+constexpr std::uint8_t kCaptionAttribute = MakeAttribute(kBlack, kLightGrey);
+constexpr std::uint8_t kSelectedAttribute = MakeAttribute(kWhite, kBlack);
+constexpr std::uint8_t kSelectedInactiveAttribute = MakeAttribute(kWhite, kDarkGrey);
+constexpr std::uint8_t kCornerAttribute = MakeAttribute(kBlack, kLightGrey);
 
 constexpr long kFirstScrollWaitMs = 150;
 constexpr long kScrollWaitMs = 70;
@@ -639,32 +639,64 @@ void TTextZone::SetLinesHandler(ObjectHandlerRoutine routine, const char* text) 
   SetHandler(linesHandler_, routine, text);
 }
 
+void TTextZone::SetLinesHandler(ObjectHandlerFunction function) {
+  SetHandler(linesHandler_, std::move(function));
+}
+
 void TTextZone::SetTextHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(textHandler_, routine, text);
+}
+
+void TTextZone::SetTextHandler(ObjectHandlerFunction function) {
+  SetHandler(textHandler_, std::move(function));
 }
 
 void TTextZone::SetCursorLineHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(cursorLineHandler_, routine, text);
 }
 
+void TTextZone::SetCursorLineHandler(ObjectHandlerFunction function) {
+  SetHandler(cursorLineHandler_, std::move(function));
+}
+
 void TTextZone::SetCursorColumnHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(cursorColumnHandler_, routine, text);
+}
+
+void TTextZone::SetCursorColumnHandler(ObjectHandlerFunction function) {
+  SetHandler(cursorColumnHandler_, std::move(function));
 }
 
 void TTextZone::SetCursorHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(cursorHandler_, routine, text);
 }
 
+void TTextZone::SetCursorHandler(ObjectHandlerFunction function) {
+  SetHandler(cursorHandler_, std::move(function));
+}
+
 void TTextZone::SetTopLineHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(topLineHandler_, routine, text);
+}
+
+void TTextZone::SetTopLineHandler(ObjectHandlerFunction function) {
+  SetHandler(topLineHandler_, std::move(function));
 }
 
 void TTextZone::SetLeftColumnHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(leftColumnHandler_, routine, text);
 }
 
+void TTextZone::SetLeftColumnHandler(ObjectHandlerFunction function) {
+  SetHandler(leftColumnHandler_, std::move(function));
+}
+
 void TTextZone::SetSelectionHandler(ObjectHandlerRoutine routine, const char* text) {
   SetHandler(selectionHandler_, routine, text);
+}
+
+void TTextZone::SetSelectionHandler(ObjectHandlerFunction function) {
+  SetHandler(selectionHandler_, std::move(function));
 }
 
 }  // namespace orvex

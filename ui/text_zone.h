@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,29 @@ class TTextZone : public TObject {
   bool SaveText(const char* fileName);
   // The last LoadText had to cut or shorten a line of the file.
   bool LinesCut() const { return linesCut_; }
+
+  // The text of a zone taken out whole, to be given to another zone: a zone made again at
+  // another size (a terminal that was resized) keeps its lines with their properties, its
+  // cursor, its selection and its view.
+  struct Text {
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text();  // frees the lines no zone took
+    TextLine* first = nullptr;
+    TextLine* last = nullptr;
+    int count = 0;
+    int cursorColumn = 1, cursorLine = 1, topLine = 1, leftColumn = 1;
+    bool selecting = false;
+    int selStartColumn = 0, selStartLine = 0, selEndColumn = 0, selEndLine = 0;
+    int anchorColumn = 0, anchorLine = 0;
+  };
+  // Takes the text out, leaving one empty line (told as a change of the text).
+  std::unique_ptr<Text> TakeText();
+  // Replaces the text by one taken from a zone (lines longer than this zone's line length are
+  // cut), with the cursor, the selection and the view; the view moves only as far as the
+  // cursor needs to stay in sight.
+  void PutText(std::unique_ptr<Text> text);
   bool IsEditable() const { return editable_; }
 
   // Cursor and view.
@@ -148,13 +172,21 @@ class TTextZone : public TObject {
   TScrollBar* HorizontalBar() const { return horizontalBar_; }
 
   void SetLinesHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetLinesHandler(ObjectHandlerFunction function);
   void SetTextHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetTextHandler(ObjectHandlerFunction function);
   void SetCursorLineHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorLineHandler(ObjectHandlerFunction function);
   void SetCursorColumnHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorColumnHandler(ObjectHandlerFunction function);
   void SetCursorHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetCursorHandler(ObjectHandlerFunction function);
   void SetTopLineHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetTopLineHandler(ObjectHandlerFunction function);
   void SetLeftColumnHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetLeftColumnHandler(ObjectHandlerFunction function);
   void SetSelectionHandler(ObjectHandlerRoutine routine, const char* text);
+  void SetSelectionHandler(ObjectHandlerFunction function);
 
   // The typing mode shared by all zones: kTypingOverwrite or kTypingInsert.
   static int TypingMode();

@@ -108,6 +108,12 @@ void TWindow::SetCloseHandler(ObjectHandlerRoutine routine, const char* text) {
   DrawCloseBox(false);
 }
 
+void TWindow::SetCloseHandler(ObjectHandlerFunction function) {
+  if (caption_.empty()) return;  // no title, no close box
+  SetHandler(closeHandler_, std::move(function));
+  DrawCloseBox(false);
+}
+
 bool TWindow::CallCloseHandler() {
   return CallHandler(this, closeHandler_);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 #include "ui/drawing_surface.h"
 #include "ui/group.h"
@@ -29,10 +30,10 @@ class TWindowButton {
 };
 
 // Attributes of the title line.
-inline constexpr std::uint8_t kTitleActiveAttribute = 0xF1;    // blue on white
-inline constexpr std::uint8_t kTitleInactiveAttribute = 0x70;  // black on grey
-inline constexpr std::uint8_t kCloseBoxPressedAttribute = 0xF0;
-inline constexpr std::uint8_t kCloseBoxAttribute = 0x0F;
+inline constexpr std::uint8_t kTitleActiveAttribute = MakeAttribute(kBlue, kWhite);
+inline constexpr std::uint8_t kTitleInactiveAttribute = MakeAttribute(kBlack, kLightGrey);
+inline constexpr std::uint8_t kCloseBoxPressedAttribute = MakeAttribute(kBlack, kWhite);
+inline constexpr std::uint8_t kCloseBoxAttribute = MakeAttribute(kWhite, kBlack);
 
 // Frame pieces by font mode (0 ROM font, 1 own font).
 struct FrameGlyphs {
@@ -70,7 +71,8 @@ class TWindow : public TGroup, public TDrawingSurface {
 
   // Only a window with a title has a close box.
   void SetCloseHandler(ObjectHandlerRoutine routine, const char* text);
-  bool HasCloseHandler() const { return closeHandler_.routine != nullptr; }
+  void SetCloseHandler(ObjectHandlerFunction function);
+  bool HasCloseHandler() const { return closeHandler_.IsSet(); }
   // Runs the close handler, as the close box and Alt+F4 do.
   bool CallCloseHandler();
 

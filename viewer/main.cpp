@@ -11,18 +11,21 @@
 #include <vector>
 
 #include "host/dos/dosname.h"
+#include "host/dos/program_options.h"
 #include "platform/language_choice.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/vocabulary.h"
 #include "ui/application.h"
 #include "ui/help_window.h"
+#include "ui/screen_fit.h"
 #include "viewer/command_line.h"
 #include "viewer/help_path.h"
 
 namespace {
 
 orvex::THelpWindow* helpWindow = nullptr;
+orvex::TScreenFit* screenFit = nullptr;
 
 bool QuitViewer(orvex::TObject*, const char*) {
   orvex::Application()->Quit();
@@ -31,9 +34,7 @@ bool QuitViewer(orvex::TObject*, const char*) {
 
 // The window follows the terminal's size, laid out again when it changes.
 bool FollowScreen(const char*) {
-  if (helpWindow != nullptr) {
-    helpWindow->Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
-  }
+  if (screenFit != nullptr) screenFit->Follow();
   return true;
 }
 
@@ -56,11 +57,22 @@ int main(int argc, char** argv) {
   const std::optional<std::string> language = orvex::TakeLanguageOption(args);
   // /TOPIC=name opens that topic instead of Contents; no argument either.
   const std::optional<std::string> topic = orvex::viewer::TakeTopicOption(args);
+  switch (orvex::dos::FindStandardOption(args)) {
+    case orvex::dos::StandardOption::kHelp:
+      Print(orvex::viewer::UsageText());
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      Print(orvex::dos::VersionText("orview"));
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
   std::vector<const char*> rest = {argv[0]};
   for (const std::string& arg : args) rest.push_back(arg.c_str());
-  if (orvex::viewer::WantsUsage(static_cast<int>(rest.size()), rest.data())) {
+  const int count = static_cast<int>(rest.size());
+  if (orvex::viewer::WantsUsage(count, rest.data())) {
     Print(orvex::viewer::UsageText());
-    return 0;
+    return orvex::viewer::UsageAsked(count, rest.data()) ? 0 : 1;
   }
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();
@@ -96,12 +108,20 @@ int main(int argc, char** argv) {
   window.Relayout(1, 1, orvex::ScreenColumns(), orvex::ScreenRows());
   window.SetCloseHandler(&QuitViewer, "");
   window.SetClosedHandler(&QuitViewer, "");
+  // The window fills the terminal; below its smallest size a note says what size is needed.
+  orvex::TScreenFit fit(
+      orvex::kHelpWindowMinWidth, orvex::kHelpWindowMinHeight,
+      [&window](int columns, int rows) { window.Relayout(1, 1, columns, rows); },
+      [&application] { application.Quit(); });
+  screenFit = &fit;
   application.SetResizeHandler(&FollowScreen, "");
   if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
   application.WatchFile(*path, &Reload, "");
   window.Open();
+  fit.Follow();
   application.Run();
   application.SetResizeHandler(nullptr, "");
+  screenFit = nullptr;
   helpWindow = nullptr;
   return 0;
 }

@@ -123,4 +123,44 @@ std::string NameToUtf8(std::string_view name) {
   return out;
 }
 
+std::string NameToScreen(std::string_view name, bool greek) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<std::uint8_t>(name[i]);
+    if (lead < 0x80) {
+      out += name[i++];
+      continue;
+    }
+    // The sequence: its length by the lead byte, continuation bytes, no overlong form, no
+    // surrogate, nothing beyond U+10FFFF.
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    char32_t ch = lead & (0xFF >> (length + 1));
+    std::size_t taken = 1;
+    while (length != 0 && taken < length && i + taken < name.size() &&
+           (static_cast<std::uint8_t>(name[i + taken]) & 0xC0) == 0x80) {
+      ch = (ch << 6) | (static_cast<std::uint8_t>(name[i + taken]) & 0x3F);
+      ++taken;
+    }
+    i += taken;
+    const bool sound = length != 0 && taken == length && !(length == 3 && ch < 0x800) &&
+                       !(length == 4 && ch < 0x10000) && ch <= 0x10FFFF &&
+                       !(ch >= 0xD800 && ch <= 0xDFFF);
+    int code = -1;
+    if (sound && greek && ch >= 0x391 && ch <= 0x3A9) {
+      for (int b = 0x80; b <= 0x97 && code < 0; ++b) {
+        if (Cp737Glyph(static_cast<std::uint8_t>(b)) == ch) code = b;
+      }
+    } else if (sound) {
+      code = UnicodeToCp437(ch);
+      if (greek && code >= 0x80 && code <= 0x97) code = -1;
+    }
+    out += code < 0 ? '?' : static_cast<char>(code);
+  }
+  return out;
+}
+
 }  // namespace orvex::dos

@@ -30,4 +30,11 @@ std::string ConsoleToUtf8(std::string_view bytes, bool greek = false);
 // feed, and 7Fh) shown as their pictures.
 std::string NameToUtf8(std::string_view name);
 
+// A name from the file system as text for the screen: UTF-8, as the system names files, turned
+// into code page 437 bytes (while greek, the Greek capitals into the code page 737 bytes the
+// Greek font shows at 80h-97h, and what code page 437 puts there becomes '?'). A character
+// the screen cannot show and bytes that are not UTF-8 become '?'. Control characters stay
+// bytes, which the screen shows as their pictures.
+std::string NameToScreen(std::string_view name, bool greek = false);
+
 }  // namespace orvex::dos

@@ -17,6 +17,7 @@
 #include "fixture.h"
 #include "helpfile/helpfile.h"
 #include "helpfile/huffman.h"
+#include "host/dos/program_options.h"
 
 namespace orvex::compiler {
 namespace {
@@ -216,20 +217,65 @@ TEST_F(CompilerTest, UsagePages) {
       "- <Contents> is the default help window\n"
       "- [<<]<> instead of [<<]<help topic> means the previous topic in the source file"
       "- [>>]<> instead of [>>]<help topic> means the next topic in the source file\n";
-  const std::vector<std::vector<std::string>> usage_args = {
-      {}, {"/?"}, {"a", "b", "c"}, {"/X"}, {"/WIDTH=20"}, {"a.txt", "/Text"}};
-  for (const auto& args : usage_args) {
-    Result r = Run(args, {kEscapeKey});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + page1) << args.size();
+  // Asked for (no argument, /?) the pages are a success; shown because the command line is
+  // wrong (a third name, an unknown or misspelt option, options without a source) they are a
+  // failure, and an old help file stays as it was.
+  Write("out.hlp", "old");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } usage_cases[] = {
+      {{}, 0},
+      {{"/?"}, 0},
+      {{"a.txt", "/?"}, 0},
+      {{"a", "b", "c"}, 1},
+      {{"/X"}, 1},
+      {{"/WIDTH=20"}, 1},
+      {{"/UTF8"}, 1},
+      {{"a.txt", "/Text"}, 1},
+      {{"help.txt", "out.hlp", "/WIDHT=60"}, 1},
+  };
+  for (const auto& c : usage_cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+    Result r = Run(c.args, {kEscapeKey});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, kBanner + page1);
     EXPECT_EQ(last_clears_, 1);
   }
+  EXPECT_EQ(Read("out.hlp"), "old");
   const Result r = Run({}, {'x'});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, kBanner + page1 + page2);
   EXPECT_EQ(last_clears_, 2);
   // The line about [<<]<> is exactly 80 characters, without a line end.
   EXPECT_NE(page2.find("source file- [>>]"), std::string::npos);
+  EXPECT_EQ(Run({"x", "/?"}, {'x'}).code, 0);
+  EXPECT_EQ(Run({"/Y"}, {'x'}).code, 1);
+
+  // --help: both pages at once for a pipe or a pager, no key read, the screen not cleared,
+  // the wrapped note on a line of its own; --version: name and version. Both anywhere on
+  // the command line, the first one counting; a source named so is given as ./--help.
+  std::string both = page1.substr(0, page1.find("\nHit any key")) + page2;
+  both.insert(both.find("source file- [>>]") + 11, "\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } linux_cases[] = {
+      {{"--help"}, kBanner + both},
+      {{"help.txt", "--help", "--version"}, kBanner + both},
+      {{"--version"}, "orvcomp (ORVEX Help) " + std::string(dos::SystemVersion()) + "\n"},
+      {{"/X", "--version", "--help"},
+       "orvcomp (ORVEX Help) " + std::string(dos::SystemVersion()) + "\n"},
+  };
+  for (const auto& c : linux_cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Result r = Run(c.args, {'x'});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(last_clears_, 0);
+    EXPECT_EQ(last_keys_read_, 0);
+  }
+  EXPECT_NE(dos::SystemVersion().find('.'), std::string_view::npos);
 }
 
 TEST_F(CompilerTest, HelpNameAndNameClashes) {
@@ -294,6 +340,73 @@ TEST_F(CompilerTest, SourceFoundTheDosWay) {
 
 // Every failure: its text right after its step label, then the report; the help file (also
 // one from an earlier run), the text file and the temporary files are gone.
+// A failure that names no place on the console adds one line on the standard error stream:
+// the file (the include file where it happened), the line and what stands there. The
+// console report stays as it was.
+TEST_F(CompilerTest, FailuresNameTheirPlaceOnTheErrorStream) {
+  const std::string long_line(3000, 'x');
+  struct Case {
+    std::string source;
+    std::string error;
+    std::string include = "";  // part.txt
+  };
+  const std::vector<Case> cases = {
+      {"\n<A>T\n", "src.txt:1: text before the first topic header: \"\"\n"},
+      {"; comment\nIntro text\n<A>T\n",
+       "src.txt:2: text before the first topic header: \"Intro text\"\n"},
+      {"<A >T\n", "src.txt:1: blanks inside the < > of a topic header: \"<A >T\"\n"},
+      {"<A>T\nx\n<  >Empty\n",
+       "src.txt:3: blanks inside the < > of a topic header: \"<  >Empty\"\n"},
+      {"<A><Nope>\n", "src.txt:1: a title that begins with <name>: \"<A><Nope>\"\n"},
+      // In an include, the include's own name and line.
+      {"<A>T\n[@include(part.txt)]\n",
+       "part.txt:2: blanks inside the < > of a topic header: \"< B>Title\"\n", "ok\n< B>Title\n"},
+      {"[@include(part.txt)]\n<A>T\n",
+       "part.txt:2: text before the first topic header: \"Hello\"\n", "; c\nHello\n"},
+      // A line longer than a piece is one line, shown cut.
+      {long_line + "\n<A>T\n",
+       "src.txt:1: text before the first topic header: \"" + long_line.substr(0, 60) + "...\"\n"},
+      {"<A>T\n" + long_line + "\n< B>T\n",
+       "src.txt:3: blanks inside the < > of a topic header: \"< B>T\"\n"},
+      // Collection and expansion failures.
+      {"<>Title\n", "src.txt:1: a topic header without a name: \"<>Title\"\n"},
+      {"<A>\n\n<index>T\n", "src.txt:3: a reserved topic name: \"<index>T\"\n"},
+      {"<A>\n[kw]x\n[>>]<B\n", "src.txt:3: [>>] names no topic between < and >: \"[>>]<B\"\n"},
+      {"<A>\n[@include(missing.txt)]\n",
+       "src.txt:2: the included file cannot be opened: \"[@include(missing.txt)]\"\n"},
+      {"<A>\n[@includ(x)\n", "src.txt:2: a macro other than [@include(File)]: \"[@includ(x)\"\n"},
+      {"; only a comment\n", "src.txt: no line begins with <name>, the header of a topic\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 40));
+    Write("src.txt", Dos(c.source));
+    if (!c.include.empty()) Write("part.txt", Dos(c.include));
+    const Result r = Run({"src.txt"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(last_error_, c.error);
+    EXPECT_EQ(r.out.find("src.txt:"), std::string::npos);
+    std::filesystem::remove("part.txt");
+  }
+  // Outputs that take no byte: the file and the reason.
+  if (Exists("/dev/full")) {
+    std::filesystem::create_symlink("/dev/full", "full.prn");
+    std::filesystem::create_symlink("/dev/full", "full.hlp");
+    Write("src.txt", Dos("<A>T\n"));
+    Run({"src.txt", "out.hlp", "/TEXT=full.prn"});
+    EXPECT_EQ(last_error_, "full.prn: the file could not be written (No space left on device)\n");
+    Run({"src.txt", "full.hlp"});
+    EXPECT_EQ(last_error_, "full.hlp: the file could not be written (No space left on device)\n");
+  }
+  // The console keeps its report; a name from the command line is shown as the system names
+  // it, a successful run says nothing there.
+  Write("\xC3\xBC.txt", Dos("\n<A>T\n"));
+  Run({"\xC3\xBC.txt", "out.hlp"});
+  EXPECT_EQ(last_error_, "\xC3\xBC.txt:1: text before the first topic header: \"\"\n");
+  Write("src.txt", Dos("<A>T\n"));
+  EXPECT_EQ(Run({"src.txt"}).code, 0);
+  EXPECT_EQ(last_error_, "");
+}
+
 TEST_F(CompilerTest, FailuresCleanUp) {
   struct Case {
     std::string source;

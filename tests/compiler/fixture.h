@@ -64,6 +64,7 @@ class CompilerTest : public ::testing::Test {
     const int code = RunCompiler(args, console);
     last_clears_ = console.clears();
     last_keys_read_ = console.keys_read();
+    last_error_ = console.error();
     return {code, console.output()};
   }
 
@@ -86,6 +87,8 @@ class CompilerTest : public ::testing::Test {
   std::string dir_;
   int last_clears_ = 0;
   int last_keys_read_ = 0;
+  // What the last run wrote on the standard error stream.
+  std::string last_error_;
 
  private:
   std::filesystem::path old_cwd_;

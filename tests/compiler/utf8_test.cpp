@@ -221,10 +221,11 @@ TEST_F(Utf8CompileTest, OptionCombinesWithTheOthersInAnyOrder) {
   const Result debug = Run({"/DEBUG", "src.txt", "/UTF8", "out.hlp"});
   EXPECT_EQ(debug.code, 0);
   EXPECT_EQ(TempFiles(), 2u);
-  // Only the whole word is the option; the usage pages show it nowhere.
+  // Only the whole word is the option; the usage pages show it nowhere, and a misspelt
+  // option fails the run.
   for (const std::string bad : {"/UTF8X", "/UTF-8", "/UTF"}) {
     const Result r = Run({"src.txt", bad});
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("Usage : ORVCOMP <Source File> [Help File] [/TEXT=File] [/WIDTH=nn] "
                          "[/DEBUG] [/?]\n"),
               std::string::npos);

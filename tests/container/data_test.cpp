@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/resource.h"
+#include "platform/text_helpers.h"
 #include "platform/vocabulary.h"
 #include "test_files.h"
 
@@ -87,10 +89,10 @@ TEST_F(RealContainer, EveryEntryLoadsWithItsRequiredSize) {
 
 // Every library number in every language, with the texts the viewer shows.
 TEST_F(RealContainer, VocabulariesOfAllSevenLanguages) {
-  const int numbers[] = {0,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  30,
-                         50,  51,  52,  53,  54,  55,  56,  57,  70,  71,  72,  80,  81,
-                         82,  83,  84,  85,  86,  87,  88,  89,  100, 101, 102, 110, 111,
-                         112, 113, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
+  const int numbers[] = {0,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  30,  50,
+                         51,  52,  53,  54,  55,  56,  57,  70,  71,  72,  80,  81,  82,  83,
+                         84,  85,  86,  87,  88,  89,  100, 101, 102, 110, 111, 112, 113, 120,
+                         121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132};
   for (int language = 0; language <= 6; ++language) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(SetLanguage(language));
@@ -137,7 +139,7 @@ TEST_F(RealContainer, ShownTextsInEveryLanguage) {
        {"~Next", "~Suivant",
         "~N\x84"
         "chstes",
-        "P~rossimo", "~Siguiente", "~Volgende", "~E\x8F\x8E\x8B\x84\x8C\x8E"}},
+        "P~rossimo", "~Siguiente", "~Volgende", "\x84\x8F\x8E\x8B\x84~N\x8E"}},
       {120,
        {"Help file not found.", "Fichier d'aide non trouv\x82.", "Hilfedatei nicht gefunden.",
         "File aiuto non trovato.", "Fichero de ayuda no encontrado.", "Helpbestand niet gevonden.",
@@ -202,11 +204,38 @@ TEST_F(RealContainer, ShownTextsInEveryLanguage) {
         "Ning\xA3n tema contiene estas palabras.", "Geen onderdeel bevat deze woorden.",
         "\x89\x80\x8C\x84\x8C\x80 \x87\x84\x8B\x80 \x83\x84\x8C \x8F\x84\x90\x88\x84\x95\x84\x88 "
         "\x80\x93\x92\x84\x91 \x92\x88\x91 \x8A\x84\x8D\x84\x88\x91."}},
+      // The note of a terminal below a program's smallest size.
+      {132,
+       {"Terminal too small\nat least %1 x %2", "Terminal trop petit\nau moins %1 x %2",
+        "Terminal zu klein\nmindestens %1 x %2", "Terminale troppo piccolo\nalmeno %1 x %2",
+        "Terminal demasiado peque\xA4o\nal menos %1 x %2", "Terminal te klein\nminstens %1 x %2",
+        "\x8F\x8E\x8A\x93 \x8B\x88\x89\x90\x8E \x92\x84\x90\x8B\x80\x92\x88\x89\x8E\n"
+        "\x92\x8E\x93\x8A\x80\x95\x88\x91\x92\x8E\x8C %1 x %2"}},
   };
   for (int language = 0; language <= 6; ++language) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(SetLanguage(language));
     for (const Row& row : rows) EXPECT_EQ(VocabularyText(row.number), row.texts[language]);
+  }
+}
+
+// In every language the buttons of one window answer to different hot keys, so each one can
+// be pressed from the keyboard: the help window's five, the search window's words and two
+// buttons.
+TEST_F(RealContainer, HotKeysOfOneWindowDiffer) {
+  const std::vector<std::vector<int>> windows = {{80, 81, 82, 83, 84}, {86, 87, 89}};
+  for (int language = 0; language <= 6; ++language) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(SetLanguage(language));
+    for (const std::vector<int>& numbers : windows) {
+      std::map<char, int> seen;
+      for (int number : numbers) {
+        const char key = LabelHotKey(VocabularyText(number));
+        EXPECT_NE(key, 0) << number;
+        const auto [at, fresh] = seen.emplace(key, number);
+        EXPECT_TRUE(fresh) << number << " has the hot key of " << at->second;
+      }
+    }
   }
 }
 

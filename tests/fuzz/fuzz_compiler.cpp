@@ -78,6 +78,14 @@ Outcome Compile(const std::string& source, std::vector<std::string> args, int ke
   orvex::compiler::CapturingConsole console({key});
   Outcome o{orvex::compiler::RunCompiler(args, console), console.output(), ReadFile("out.hlp"),
             ReadFile("out.prn")};
+  // A failure that names no place on the console names it on the error stream, in one line;
+  // a successful run writes nothing there.
+  const std::string& error = console.error();
+  if (o.code == 0 && !error.empty()) std::abort();
+  if (o.report.find("Abnormal program termination") != std::string::npos &&
+      (error.empty() || error.find('\n') != error.size() - 1)) {
+    std::abort();
+  }
   if (o.code == 0) {
     orvex::helpfile::HelpFile help;
     if (orvex::helpfile::HelpFile::Open("out.hlp", help) != orvex::helpfile::Error::kNone) {

@@ -32,7 +32,22 @@ class Emulator {
   }
   ~Emulator() { vterm_free(vt_); }
 
-  void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void Write(const std::string& bytes) {
+    raw_ += bytes;
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+  }
+  // The clipboard offers (OSC 52) in the bytes written so far. Read from the bytes, since
+  // this emulator loses the start of a command that a read split in two.
+  std::vector<std::string> ClipboardOffers() const {
+    std::vector<std::string> offers;
+    for (std::size_t at = raw_.find("\x1b]52;"); at != std::string::npos;
+         at = raw_.find("\x1b]52;", at + 1)) {
+      std::size_t end = raw_.find('\a', at);
+      if (end == std::string::npos) break;
+      offers.push_back(raw_.substr(at + 2, end - at - 2));
+    }
+    return offers;
+  }
   char32_t Char(int column, int row) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
@@ -112,6 +127,7 @@ class Emulator {
     return 1;
   }
   VTerm* vt_;
+  std::string raw_;  // every byte written, in order
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_;
   VTermParserCallbacks fallbacks_;

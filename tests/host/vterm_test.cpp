@@ -521,8 +521,8 @@ TEST_F(PtyTest, WheelPasteAndClipboard) {
   EXPECT_FALSE(RowHas(5, "key"));
   Send("c");  // offers the paste to the clipboard
   ASSERT_TRUE(Until([&] { return RowHas(5, "key 63 2E 0"); }));
-  ASSERT_TRUE(Until([&] { return !term_.oscs.empty(); }));
-  EXPECT_EQ(term_.oscs, std::vector<std::string>{"52;c;b25lCnFbQQ=="});  // "one\nq[A"
+  ASSERT_TRUE(Until([&] { return !term_.ClipboardOffers().empty(); }));
+  EXPECT_EQ(term_.ClipboardOffers(), std::vector<std::string>{"52;c;b25lCnFbQQ=="});  // "one\nq[A"
   Send("q");
   int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -534,7 +534,7 @@ TEST_F(PtyTest, AClipboardOfferedJustBeforeTheEndStillGoesOut) {
   Send("x");
   int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(term_.oscs, std::vector<std::string>{"52;c;SGkKw6nimLo="});
+  EXPECT_EQ(term_.ClipboardOffers(), std::vector<std::string>{"52;c;SGkKw6nimLo="});
   ExpectGivenBack();
 }
 

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "helpfile/topic_search.h"
+#include "host/dos/codepage.h"
+#include "host/dos/program_options.h"
 #include "tests/compiler/fixture.h"
 #include "tools/orvex-html/site.h"
 
@@ -109,7 +112,8 @@ TEST_F(HtmlTest, SiteOfACompiledHelpFile) {
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"_2e_2e_2fup.html", "bare.html", "contents.html",
                                              "foo-2.html", "foo.html", "index-2.html", "index.html",
-                                             "printing.html", "style-2.html", "style.css"}));
+                                             "printing.html", "search-index.js", "search.js",
+                                             "style-2.html", "style.css"}));
   for (const std::string& f : files) {
     EXPECT_FALSE(HasControlBytes(ReadFile("site/" + f))) << f;
   }
@@ -121,7 +125,9 @@ TEST_F(HtmlTest, SiteOfACompiledHelpFile) {
            "<nav>\n<a href=\"contents.html\" accesskey=\"c\">Contents</a>\n"
            "<a href=\"index-2.html\" accesskey=\"i\">Index</a>\n"
            "<span aria-disabled=\"true\">Previous</span>\n"
-           "<a href=\"printing.html\" rel=\"next\" accesskey=\"n\">Next</a>\n</nav>",
+           "<a href=\"printing.html\" rel=\"next\" accesskey=\"n\">Next</a>\n"
+           "<form role=\"search\"><input type=\"search\" name=\"q\" maxlength=\"80\" "
+           "placeholder=\"Search\" aria-label=\"Search\"></form>\n</nav>",
            "<pre>\nSee <a href=\"printing.html\">Printing</a>, café ── ☺ &quot;quoted&quot; "
            "&lt;tag&gt; &amp; more.\nMissing: nowhere.\n",
            // The viewer shows 132 columns: a link beyond them is dropped.
@@ -165,8 +171,23 @@ TEST_F(HtmlTest, FailuresGiveTheViewersMessages) {
     EXPECT_EQ(err_.str().substr(0, c.err.size()), c.err) << c.args[0];
   }
   EXPECT_FALSE(fs::exists("out"));
-  EXPECT_EQ(Html({"--help"}), 0);
-  EXPECT_EQ(out_.str().substr(0, usage.size()), usage);
+  // Asked for, the usage page and the version are a success, on the standard output.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } asked[] = {
+      {{}, usage},
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{hlp, "out", "--help"}, usage},
+      {{"--version", "--help"}, dos::VersionText("orvex-html")},
+  };
+  for (const auto& c : asked) {
+    EXPECT_EQ(Html(c.args), 0);
+    EXPECT_EQ(out_.str().substr(0, c.out.size()), c.out);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 // The program of that name on the PATH, or "".
@@ -233,10 +254,14 @@ class Browser {
   }
   bool available() const { return !program_.empty() && !folder_.empty(); }
 
-  // The DOM of a page after loading, or "" when Chromium failed.
-  std::string DumpDom(const fs::path& page) {
+  // The DOM of a page after loading (query: what follows the page's address), or "" when
+  // Chromium failed.
+  std::string DumpDom(const fs::path& page, const std::string& query = "",
+                      std::vector<std::string> flags = {}) {
     const std::string out = folder_ + "/dom.html";
-    if (Run({"--dump-dom", "file://" + fs::absolute(page).string()}, out) != 0) return "";
+    flags.push_back("--dump-dom");
+    flags.push_back("file://" + fs::absolute(page).string() + query);
+    if (Run(flags, out) != 0) return "";
     return ReadFile(out);
   }
   // A screenshot of a page, as PNG bytes, or "".
@@ -332,7 +357,157 @@ TEST_F(HtmlTest, PagesInChromium) {
   }
   // The text as the browser holds it: code page 437 shown as Unicode, escapes undone.
   const std::string dom = browser.DumpDom("site/contents.html");
+  EXPECT_NE(dom.find("<section id=\"results\" aria-live=\"polite\" hidden=\"\">"),
+            std::string::npos);
   EXPECT_NE(dom.find("café ── ☺ \"quoted\" &lt;tag&gt; &amp; more."), std::string::npos);
+}
+
+// Words for an address: every byte but letters and digits as %xx.
+std::string UrlWords(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b)) {
+      out.push_back(c);
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+struct Found {
+  std::string page;
+  int count;
+  bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f) {
+  return out << f.page << " " << f.count;
+}
+
+// The results a page shows: each topic's page and number of matches, in order.
+std::vector<Found> ShownResults(const std::string& dom) {
+  static const std::regex kItem(
+      "<li><a href=\"([^\"]*)\">[^<]*</a> <span class=\"count\">([0-9]+)</span>");
+  std::vector<Found> out;
+  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), kItem); it != std::sregex_iterator();
+       ++it) {
+    out.push_back({(*it)[1], std::stoi((*it)[2])});
+  }
+  return out;
+}
+
+// The viewer's search of all topics, as the site names the topics.
+std::vector<Found> ViewerResults(helpfile::HelpAccess& help, std::string_view words) {
+  helpfile::AllTopicsResult result;
+  EXPECT_TRUE(helpfile::SearchAllTopics(help, helpfile::WordMatcher(words), result));
+  const std::vector<std::string> names = PageNames(help.topics());
+  std::vector<Found> out;
+  for (const helpfile::TopicMatches& t : result.topics) {
+    out.push_back({names[static_cast<std::size_t>(t.topic)], t.count});
+  }
+  return out;
+}
+
+// A page opened with ?q= shows what the viewer's search of all topics finds, topic for
+// topic and count for count, and the links lead to the topics' pages.
+void CheckSearch(Browser& browser, helpfile::HelpAccess& help, const fs::path& site,
+                 const fs::path& page, std::string_view cp437Words) {
+  const std::string words = dos::ConsoleToUtf8(cp437Words);
+  SCOPED_TRACE(words);
+  const std::string dom = browser.DumpDom(site / page, "?q=" + UrlWords(words));
+  ASSERT_NE(dom.find("<section id=\"results\""), std::string::npos);
+  const std::vector<Found> expected = ViewerResults(help, cp437Words);
+  EXPECT_EQ(ShownResults(dom), expected);
+  long long matches = 0;
+  for (const Found& f : expected) {
+    matches += f.count;
+    EXPECT_TRUE(fs::exists(site / f.page)) << f.page;
+  }
+  std::string trimmed = words;
+  trimmed.erase(0, trimmed.find_first_not_of(' '));
+  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  // Text in a dumped DOM: only &, < and > escaped.
+  std::string shown;
+  for (char c : trimmed) {
+    shown += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+  }
+  const std::string caption =
+      expected.empty() ? "<h2>No topic holds these words.</h2>"
+                       : "<h2>\"" + shown + "\": " + std::to_string(matches) + " matches in " +
+                             std::to_string(expected.size()) + " topics</h2>";
+  EXPECT_NE(dom.find(caption), std::string::npos) << caption << "\n" << dom;
+  // While the results show, the topic's own text is hidden.
+  EXPECT_NE(dom.find("<main hidden=\"\">"), std::string::npos);
+}
+
+TEST_F(HtmlTest, SearchFindsWhatTheViewerFinds) {
+  Browser browser;
+  if (!browser.available()) GTEST_SKIP() << "chromium is not installed";
+  const std::string hlp = CompileTestFile();
+  ASSERT_EQ(Html({hlp, "site"}), 0) << err_.str();
+  helpfile::HelpAccess help;
+  ASSERT_TRUE(help.ReadHelpIndex(hlp));
+  for (const char* words : {
+           "printing",            // in titles, links and text
+           "CAF\x90",             // letter case and accents folded: café
+           "e",                   // many matches in a line, the Index included
+           "see printing, caf",   // across a link
+           "  text.  ",           // blanks at both ends dropped
+           "\"quoted\" <tag> &",  // characters the page escapes
+           "\xC4\xC4 \x01",       // line drawing and a control code's picture
+           "no such words",
+       }) {
+    CheckSearch(browser, help, "site", "printing.html", words);
+  }
+  // Typing into the box: a page of the test holds the site's page in a frame, types there
+  // and copies what the frame shows once the typing has settled.
+  Write("site/typing.html",
+        "<!DOCTYPE html><title>t</title><iframe src=\"printing.html\"></iframe><script>\n"
+        "var frame = document.querySelector('iframe');\n"
+        "frame.onload = function () {\n"
+        "  var d = frame.contentDocument, box = d.querySelector('input');\n"
+        "  ['p', 'pr', 'pri', 'PRINT'].forEach(function (v) {\n"
+        "    box.value = v; box.dispatchEvent(new Event('input'));\n"
+        "  });\n"
+        "  setTimeout(function () {\n"
+        "    var out = document.createElement('div');\n"
+        "    out.id = 'copy';\n"
+        "    out.innerHTML = d.getElementById('results').innerHTML +\n"
+        "        '<p>' + d.defaultView.location.search + '</p>';\n"
+        "    document.body.appendChild(out);\n"
+        "  }, 1000);\n"
+        "};\n</script>\n");
+  const std::string typed = browser.DumpDom(
+      "site/typing.html", "", {"--allow-file-access-from-files", "--virtual-time-budget=5000"});
+  EXPECT_EQ(ShownResults(typed), ViewerResults(help, "print"));
+  EXPECT_NE(typed.find("<h2>\"PRINT\": "), std::string::npos) << typed;
+  // The address remembers the words, so the search can be linked to.
+  EXPECT_NE(typed.find("<p>?q=PRINT</p>"), std::string::npos) << typed;
+  // Any page answers ?q=, index.html too; the result's first line is shown.
+  const std::string dom = browser.DumpDom("site/index.html", "?q=quoted");
+  EXPECT_NE(
+      dom.find("<li><a href=\"contents.html\">Welcome &amp; &lt;friends&gt;</a> "
+               "<span class=\"count\">1</span><pre>See Printing, café ── ☺ \"<mark>quoted</mark>\" "
+               "&lt;tag&gt; &amp; more.</pre></li>"),
+      std::string::npos)
+      << dom;
+}
+
+TEST_F(HtmlTest, ManualSiteSearchInChromium) {
+  Browser browser;
+  if (!browser.available()) GTEST_SKIP() << "chromium is not installed";
+  const fs::path site = ORVEX_MANUAL_SITE;
+  if (!fs::exists(site / "index.html")) GTEST_SKIP() << "the manual's site is not built";
+  helpfile::HelpAccess help;
+  ASSERT_TRUE(help.ReadHelpIndex(ORVEX_MANUAL_HLP));
+  for (const char* words : {"help file", "topic", "INDEX"}) {
+    CheckSearch(browser, help, site, "index.html", words);
+  }
 }
 
 TEST_F(HtmlTest, ManualSiteInChromium) {

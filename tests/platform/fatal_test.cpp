@@ -22,15 +22,50 @@ class FatalTest : public PlatformTest {
 
 TEST_F(FatalTest, NumberedReport) {
   EXPECT_EXIT(FatalError(4, "tobject", 207), ExitedWithCode(1),
-              "^\n\nAbnormal program termination \\(4\\) :\ntobject \\(207\\)\n\n$");
+              "^\n\nAbnormal program termination \\(4\\) :\ntobject \\(207\\)\n\n"
+              "tobject 4: an object was destroyed while its window was open on the screen\\. "
+              "[^\n]+\n$");
   EXPECT_EXIT(FatalError(0, "tapplica", 12), ExitedWithCode(1),
-              "^\n\nAbnormal program termination :\ntapplica \\(12\\)\n\n$");
+              "^\n\nAbnormal program termination :\ntapplica \\(12\\)\n\ntapplica 0: [^\n]+\n$");
+  // A code the library does not use (a program's own) gets the report alone.
+  EXPECT_EXIT(FatalError(77, "myprog", 5), ExitedWithCode(1),
+              "^\n\nAbnormal program termination \\(77\\) :\nmyprog \\(5\\)\n\n$");
+}
+
+TEST(FatalRuleTextTest, PicksTheRuleOfTheCheck) {
+  const struct {
+    int code;
+    const char* module;
+    int line;
+    const char* begins;  // empty: no line in words
+  } cases[] = {
+      {10, "twindow", 36, "twindow 10: a window was made before the application object."},
+      {2, "tobject", 66, "tobject 2: an object was destroyed while it still had children"},
+      {29, "tapplica", 255, "tapplica 29: a window was opened before the application was"},
+      {22, "tapplica", 92, "tapplica 22: the application object was destroyed while a window"},
+      // Code 0 of the text zone has a rule per check line, and one for its other checks.
+      {0, "ttextzn", 1429, "ttextzn 0: a text line number outside 1 to the zone's line count"},
+      {0, "ttextzn", 3739, "ttextzn 0: characters were inserted into an editable text zone"},
+      {0, "ttextzn", 873, "ttextzn 0: a text zone's editing found its text"},
+      {10, "tobject", 1, ""},
+      {0, "nosuch", 1, ""},
+      {10, nullptr, 1, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FatalRuleText(c.code, c.module, c.line);
+    EXPECT_EQ(text.substr(0, std::string(c.begins).size()), c.begins) << text;
+    if (*c.begins == '\0') {
+      EXPECT_EQ(text, "");
+    }
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
 }
 
 TEST_F(FatalTest, ReportInTheCurrentLanguage) {
   ASSERT_TRUE(SetLanguage(kGreek));
   EXPECT_EXIT(FatalError(31, "ttextzn", 5), ExitedWithCode(1),
-              "^\n\nΤΟ ΠΡΟΓΡΑΜΜΑ ΤΕΡΜΑΤΙΣΕ ΜΕ ΠΡΟΒΛΗΜΑ \\(31\\) :\nttextzn \\(5\\)\n\n$");
+              "^\n\nΤΟ ΠΡΟΓΡΑΜΜΑ ΤΕΡΜΑΤΙΣΕ ΜΕ ΠΡΟΒΛΗΜΑ \\(31\\) :\nttextzn \\(5\\)\n\nttextzn 31: "
+              "[^\n]+\n$");
   EXPECT_EXIT(FatalMessage(DataFileMessage()), ExitedWithCode(1),
               "ΤΟ ΑΡΧΕΙΟ ΔΕΔΟΜΕΝΩΝ ΔΕΝ ΕΙΝΑΙ ΕΓΚΥΡΟ Η ΔΕΝ ΥΠΑΡΧΕΙ !!!\n\n$");
 }
@@ -55,7 +90,8 @@ TEST_F(FatalTest, HeadlineOfEveryLanguage) {
     }
     ASSERT_TRUE(SetLanguage(c.language)) << c.extension;
     EXPECT_EXIT(FatalError(9, "tapplica", 77), ExitedWithCode(1),
-                std::string("^\n\n") + c.headline + " \\(9\\) :\ntapplica \\(77\\)\n\n$")
+                std::string("^\n\n") + c.headline +
+                    " \\(9\\) :\ntapplica \\(77\\)\n\ntapplica 9: [^\n]+\n$")
         << c.extension;
   }
 }
@@ -82,7 +118,7 @@ void StopThenReport() {
 
 TEST_F(FatalTest, GivesTheScreenBackSoundsAndSkipsExitHandlers) {
   EXPECT_EXIT(StopThenReport(), ExitedWithCode(1),
-              "^\n\nAbnormal program termination \\(1\\) :\ntobject \\(3\\)\n\n"
+              "^\n\nAbnormal program termination \\(1\\) :\ntobject \\(3\\)\n\ntobject 1: [^\n]+\n"
               "sounding with the normal screen\nsounding with the normal screen\n$");
 }
 

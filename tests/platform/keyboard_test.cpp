@@ -112,6 +112,74 @@ TEST(HandlerTest, CallsOnlyWhileEnabled) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
+// A function in a slot reaches the program's state without a global; it takes the place of a
+// routine and its text, and the other way round.
+TEST(HandlerTest, FunctionsInPlaceOfRoutines) {
+  calls.clear();
+  struct Counter {
+    int presses = 0;
+    TObject* last = nullptr;
+  } counter;
+  auto* object = reinterpret_cast<TObject*>(&counter);
+  Handler slot;
+  SetHandler(slot, &Record, "text");
+  SetHandler(slot, [&counter](TObject* o) {
+    ++counter.presses;
+    counter.last = o;
+    return counter.presses < 2;
+  });
+  EXPECT_TRUE(slot.IsSet());
+  EXPECT_EQ(slot.routine, nullptr);
+  EXPECT_FALSE(slot.text.has_value());
+  EXPECT_TRUE(CallHandler(object, slot));
+  EXPECT_FALSE(CallHandler(object, slot)) << "the function's own answer";
+  EXPECT_EQ(counter.presses, 2);
+  EXPECT_EQ(counter.last, object);
+  SetHandlersEnabled(false);
+  EXPECT_FALSE(CallHandler(object, slot));
+  SetHandlersEnabled(true);
+  EXPECT_EQ(counter.presses, 2);
+
+  // Back to a routine: the function is gone.
+  SetHandler(slot, &Record, "again");
+  EXPECT_TRUE(CallHandler(object, slot));
+  EXPECT_EQ(counter.presses, 2);
+  EXPECT_EQ(calls, std::vector<std::string>{"object:again"});
+
+  // An empty function, or ClearHandler, empties the slot.
+  SetHandler(slot, ObjectHandlerFunction{});
+  EXPECT_FALSE(slot.IsSet());
+  EXPECT_FALSE(CallHandler(object, slot));
+  SetHandler(slot, [](TObject*) { return true; });
+  ClearHandler(slot);
+  EXPECT_FALSE(slot.IsSet());
+
+  // A function that sets its own slot anew while it runs finishes with what it captured.
+  std::vector<std::string> seen;
+  Handler self;
+  std::string name = "first";
+  SetHandler(self, [&self, &seen, name](TObject*) {
+    SetHandler(self, [&seen](TObject*) {
+      seen.push_back("second");
+      return true;
+    });
+    seen.push_back(name);
+    return true;
+  });
+  EXPECT_TRUE(CallHandler(nullptr, self));
+  EXPECT_TRUE(CallHandler(nullptr, self));
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+
+  int steps = 0;
+  AppHandler app;
+  SetHandler(app, [&steps] { return ++steps > 0; });
+  EXPECT_TRUE(CallHandler(app));
+  PointHandler point;
+  SetHandler(point, [&steps](int first, int second) { return (steps += first * second) > 0; });
+  EXPECT_TRUE(CallHandler(3, 4, point));
+  EXPECT_EQ(steps, 13);
+}
+
 using testing::PlatformTest;
 
 TEST_F(PlatformTest, ReadKeyTurnsKeystrokesIntoEvents) {

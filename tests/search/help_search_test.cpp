@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform_fixture.h"
 #include "ui/application.h"
 #include "ui/help_search_window.h"
+#include "ui/help_text_zone.h"
 #include "ui/help_window.h"
 
 namespace orvex::testing {
@@ -47,6 +49,7 @@ class QuietConsole : public compiler::Console {
   void Write(std::string_view) override {}
   void WriteName(std::string_view) override {}
   void WriteError(std::string_view) override {}
+  void WriteErrorName(std::string_view) override {}
   void Flush() override {}
   void ClearScreen() override {}
   int ReadKey() override { return compiler::kEscapeKey; }
@@ -189,7 +192,8 @@ TEST_F(HelpSearchTest, SearchWindowFindsAndOffersTheWordsAgain) {
   EXPECT_TRUE(zone()->SearchWindow()->IsOpened());
   Key('/', 0x35);
   EXPECT_TRUE(zone()->SearchWindow()->IsActive());
-  EXPECT_EQ(zone()->SearchWindow()->WordsZone()->Words(), "printabc");
+  EXPECT_EQ(zone()->SearchWindow()->WordsZone()->Words(), "abc");
+  EXPECT_FALSE(zone()->SearchWindow()->WordsZone()->HasSelection());
   Escape();
   EXPECT_EQ(Cursor(), clicked);
 
@@ -200,6 +204,56 @@ TEST_F(HelpSearchTest, SearchWindowFindsAndOffersTheWordsAgain) {
   EXPECT_FALSE(zone()->SearchWindow()->IsOpened());
   EXPECT_EQ(Cursor(), clicked);
   EXPECT_EQ(zone()->SearchWords(), "print");
+}
+
+// The words of the last search are offered selected: typing or a paste replaces them, Enter
+// searches them again, Home, End and the arrows drop the selection so that they can be edited.
+TEST_F(HelpSearchTest, OfferedWordsAreSelected) {
+  Open(kSource);
+  CtrlF();
+  Type("print");
+  Enter();
+  ASSERT_EQ(zone()->SearchWords(), "print");
+  const struct {
+    const char* what;
+    std::function<void()> keys;
+    std::string words;
+  } cases[] = {
+      {"typed", [&] { Type("beta"); }, "beta"},
+      {"pasted",
+       [&] {
+         headless_->Paste("gamma");
+         Run();
+       },
+       "gamma"},
+      {"Backspace", [&] { Key(8, 0x0E); }, ""},
+      {"Home", [&] { Key(0, 0x47), Type("x"); }, "xprint"},
+      {"End", [&] { Key(0, 0x4F), Type("x"); }, "printx"},
+      {"Left", [&] { Key(0, 0x4B), Type("x"); }, "prinxt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CtrlF();
+    TSearchWordsZone* words = zone()->SearchWindow()->WordsZone();
+    ASSERT_EQ(words->Words(), "print");
+    ASSERT_TRUE(words->HasSelection());
+    int fc = 0, fl = 0, lc = 0, ll = 0;
+    words->GetSelection(fc, fl, lc, ll);
+    EXPECT_EQ(std::vector<int>({fc, fl, lc, ll}), std::vector<int>({1, 1, 5, 1}));
+    int column = 0, line = 0;
+    words->GetCursor(column, line);
+    EXPECT_EQ(column, 6);
+    c.keys();
+    EXPECT_EQ(words->Words(), c.words);
+    Escape();
+  }
+  // Enter searches the offered words again: the next match.
+  const std::string before = Cursor();
+  CtrlF();
+  Enter();
+  EXPECT_EQ(zone()->SearchWords(), "print");
+  EXPECT_NE(Cursor(), before);
+  EXPECT_EQ(Selection(), "1-5@3");
 }
 
 TEST_F(HelpSearchTest, F3AndShiftF3WrapWithANote) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ORVIEW's search end to end in a real terminal (tmux), on the bundled manual: a word found in
-# the topic with F3 again, all topics, a result followed, Back twice; type-ahead in the Index;
+# the topic with F3 again, all topics, a result followed, Back twice; the last words offered
+# selected; type-ahead in the Index;
 # the German buttons from LANG and the French ones from /LANG=fr; exit code 0.
 # Usage: orview_search_tmux.sh PATH/TO/orview PATH/TO/manual.hlp
 set -uo pipefail
@@ -40,6 +41,14 @@ wait_gone '"topic":' 5
 wait_for "$second" 5
 keys M-b
 wait_for '"topic":' 5
+keys M-b
+wait_for "ORVEX Help manual" 5
+# The words of the last search come back selected: what is typed replaces them.
+keys /
+wait_for "All topics"
+keys -l "resize"
+keys M-a
+wait_for '"resize":' 5
 keys M-b
 wait_for "ORVEX Help manual" 5
 # Type-ahead in the Index: "ctrl" jumps to the key word Ctrl+F, Enter follows it.

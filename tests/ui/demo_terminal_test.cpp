@@ -166,7 +166,9 @@ TEST_F(DemoTest, ThreeWindowsRaiseAndCloseBackToTheShell) {
   EXPECT_NE(Background(78, 14), 0x555555) << "shadow column";
   EXPECT_NE(Background(50, 24), 0x555555) << "shadow row";
 
-  // An idle demo sleeps in the input wait.
+  // An idle demo sleeps in the input wait. Counted once the last polls after the first
+  // frame are over, however busy the machine is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   long before = CpuTicks();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   long used = CpuTicks() - before;

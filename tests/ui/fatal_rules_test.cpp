@@ -1,5 +1,5 @@
 // Every broken rule of the objects, groups, windows and the application stops the program with
-// its code and module name.
+// its code and module name, and says in words what was wrong.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,9 +19,11 @@ class FatalRulesTest : public UiTest {
   TWindow& MakeWindow() { return Make<TWindow>(1, 5, 5, 30, 10, "W"); }
 };
 
+// The report, then the rule in words on a line of its own.
 std::string Report(int code, const char* module) {
   std::string number = code != 0 ? " \\(" + std::to_string(code) + "\\)" : "";
-  return number + " :\n" + module + " \\([0-9]+\\)\n\n$";
+  return number + " :\n" + module + " \\([0-9]+\\)\n\n" + module + " " + std::to_string(code) +
+         ": [^\n]+\\.\n$";
 }
 
 TEST_F(FatalRulesTest, ObjectsAndGroups) {

@@ -131,6 +131,66 @@ TEST_F(TextZoneTest, LinesOwnTheirPropertiesAndDeleteThemOnEveryWayOut) {
   EXPECT_EQ(deleted, 7);
 }
 
+// A zone made again at another size takes the text of the old one whole: its lines with their
+// properties, cursor, selection and view; the view moves only to keep the cursor in sight.
+TEST_F(TextZoneTest, TextMovesWholeToAZoneOfAnotherSize) {
+  const struct {
+    const char* what;
+    int width, height, lineLength;
+    int top, left;  // the view in the new zone
+  } cases[] = {
+      {"larger", 56, 16, 80, 20, 3},
+      {"smaller", 20, 5, 80, 23, 3},    // three text rows: the cursor line 25 must show
+      {"narrower", 12, 10, 80, 20, 3},  // nine columns: cursor column 10 shows from 3
+      {"shorter lines", 40, 10, 6, 20, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int deleted = 0;
+    TTextZone* from = MakeZone(2, 2, 40, 10, "Text", 80, kTextZoneBothBars);
+    TTextZone* to = MakeZone(2, 2, c.width, c.height, "Text", c.lineLength, kTextZoneBothBars);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 50; ++i) lines.push_back("line " + std::to_string(i) + " of the text");
+    SetLines(from, lines);
+    from->ReplaceLine(7, "seven", new CountedProperties(deleted));
+    OpenFocused(from);
+    from->ScrollToLine(20);
+    from->ScrollToColumn(3);
+    from->Select(5, 24, 10, 25);
+    to->SetTextHandler(&RecordCall, "to text");
+    from->SetTextHandler(&RecordCall, "from text");
+    Calls().clear();
+
+    std::unique_ptr<TTextZone::Text> text = from->TakeText();
+    EXPECT_EQ(Lines(from), std::vector<std::string>{""});
+    EXPECT_FALSE(from->HasSelection());
+    EXPECT_GT(Calls()["from text"], 0);
+    to->PutText(std::move(text));
+    EXPECT_EQ(Calls()["to text"], 1);
+    EXPECT_EQ(deleted, 0);
+    ASSERT_EQ(to->LineCount(), 50);
+    EXPECT_EQ(std::string(to->LineText(7)), "seven");
+    EXPECT_NE(to->LineAt(7)->properties, nullptr);
+    EXPECT_EQ(std::string(to->LineText(30)),
+              std::string("line 30 of the text").substr(0, static_cast<std::size_t>(c.lineLength)));
+    int column = 0, line = 0;
+    to->GetCursor(column, line);
+    EXPECT_EQ(std::vector<int>({column, line}),
+              std::vector<int>({std::min(10, c.lineLength + 1), 25}));
+    int fc = 0, fl = 0, lc = 0, ll = 0;
+    ASSERT_TRUE(to->HasSelection());
+    to->GetSelection(fc, fl, lc, ll);
+    EXPECT_EQ(std::vector<int>({fc, fl, lc, ll}),
+              std::vector<int>({5, 24, std::min(9, c.lineLength), 25}));
+    EXPECT_EQ(to->TopLine(), c.top);
+    EXPECT_EQ(to->LeftColumn(), c.left);
+    EXPECT_EQ(to->VerticalBar()->Value(), c.top);
+    application_->CloseAll();
+    zones_.clear();
+    EXPECT_EQ(deleted, 1);
+  }
+}
+
 TEST_F(TextZoneTest, AReadOnlyZoneKeepsItsTextButStillSaves) {
   TTextZone* zone = MakeZone();
   SetLines(zone, {"keep", "this"});

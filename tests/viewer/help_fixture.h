@@ -17,7 +17,9 @@
 #include "platform/vocabulary.h"
 #include "platform_fixture.h"
 #include "ui/application.h"
+#include "ui/help_text_zone.h"
 #include "ui/help_window.h"
+#include "ui/push_button.h"
 
 namespace orvex::testing {
 

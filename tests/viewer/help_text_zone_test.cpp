@@ -100,6 +100,31 @@ TEST_F(HelpTextZoneTest, MessagesShowInTheZone) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"No help available on this topic."});
 }
 
+// The file's name in the caption is shown as the system names it: UTF-8 decoded into the
+// screen's code page, a tilde as a tilde; the file is still opened by its own bytes.
+TEST_F(HelpTextZoneTest, FileNamesInTheCaptionAreShownAsTheSystemNamesThem) {
+  OpenWindow();
+  const struct {
+    std::string name;
+    std::string caption;  // as stored: a tilde doubled
+    std::string shown;    // on the screen, UTF-8
+  } cases[] = {
+      {"\xC3\xBCmlaut dir/nothere.HLP", "\x81mlaut dir/nothere.HLP", "ümlaut dir/nothere.HLP"},
+      {"a~b \xE2\x82\xAC/x.hlp", "a~~b ?/x.hlp", "a~b ?/x.hlp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_FALSE(window_->LoadHelpFile(c.name));
+    EXPECT_EQ(Caption(), c.caption);
+    application_->UpdateScreen();
+    EXPECT_NE(headless_->ScreenText().find(c.shown), std::string::npos) << headless_->ScreenText();
+  }
+  std::filesystem::create_directory("\xC3\xBCmlaut dir");
+  std::filesystem::copy_file(Compile(kSource), "\xC3\xBCmlaut dir/help.hlp");
+  EXPECT_TRUE(window_->LoadHelpFile("\xC3\xBCmlaut dir/help.hlp"));
+  EXPECT_EQ(Caption(), "Welcome");
+}
+
 TEST_F(HelpTextZoneTest, FileReplacedAfterLoadingShowsItsMessage) {
   const std::string path = Compile(kSource);
   OpenWindowOn(path);

@@ -1,5 +1,5 @@
-// The orview program as a process whose standard output is a pipe: the usage page, the refused
-// name and the message that it needs a terminal, with their exit codes.
+// The orview program as a process whose standard output is a pipe: the usage page, --help and
+// --version, the refused name and the message that it needs a terminal, with their exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/program_options.h"
 #include "viewer/command_line.h"
 
 namespace orvex::viewer {
@@ -63,7 +64,14 @@ TEST(OrviewTest, ConsoleAnswersAndExitCodes) {
   const std::vector<Case> cases = {
       {{}, 0, UsageText(), ""},
       {{"/?"}, 0, UsageText(), ""},
-      {{"a", "b"}, 0, UsageText(), ""},
+      {{"a", "/?"}, 0, UsageText(), ""},
+      // Shown because the command line is wrong: a failure. /LANG= is no argument.
+      {{"a", "b"}, 1, UsageText(), ""},
+      {{"a", "/LANG=fr", "b"}, 1, UsageText(), ""},
+      {{"/LANG=de"}, 0, UsageText(), ""},
+      {{"--help"}, 0, UsageText(), ""},
+      {{"a", "b", "--help"}, 0, UsageText(), ""},
+      {{"--version", "x"}, 0, dos::VersionText("orview"), ""},
       {{std::string(PATH_MAX + 10, 'n')}, 1, std::string(kInvalidFileName), ""},
       // A name the viewer would show: the screen is not taken without a terminal.
       {{"manual"}, 1, "", std::string(kNeedsTerminal)},

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/dos/program_options.h"
 #include "tools/fontgen/fontgen.h"
 
 namespace {
@@ -81,6 +82,16 @@ int Picture(bool scene, const std::string& fontPath, const std::string& widthTex
 }  // namespace
 
 int main(int argc, char** argv) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-fontgen").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "generate" && argc == 4) return Generate(argv[2], argv[3]);
   if ((command == "grid" || command == "scene") && (argc == 5 || argc == 6)) {

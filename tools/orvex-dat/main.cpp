@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/dos/dosname.h"
+#include "host/dos/program_options.h"
 #include "platform/container_writer.h"
 #include "platform/lzari.h"
 #include "platform/lzss.h"
@@ -298,6 +299,16 @@ int Codec(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-dat").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "build") return Build(argc, argv);

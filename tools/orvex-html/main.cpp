@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     take(texts.indexTitle, 30);
     take(texts.notFound, 120);
     take(texts.invalid, 121);
+    take(texts.search, 85);
+    take(texts.resultCaption, 126);
+    take(texts.noResult, 129);
   }
   return orvex::html::RunOrvexHtml(std::vector<std::string>(argv + 1, argv + argc), texts,
                                    std::cout, std::cerr);

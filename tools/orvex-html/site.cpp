@@ -5,7 +5,10 @@
 #include <set>
 #include <system_error>
 
+#include "helpfile/text_match.h"
+#include "helpfile/topic_search.h"
 #include "host/dos/codepage.h"
+#include "host/dos/program_options.h"
 
 namespace orvex::html {
 namespace {
@@ -35,8 +38,188 @@ h1 { margin: 0; padding: 0.3em 0.5em; font-size: 1.1em; text-align: center;
 pre { margin: 0; padding: 0.5em; overflow-x: auto; font: inherit; line-height: 1.3; }
 pre a { color: #00aa00; text-decoration: none; }
 pre a:hover, pre a:focus { color: #ffff55; background: #00aa00; outline: none; }
+nav form { margin-left: auto; }
+nav input { font: inherit; padding: 0.15em 0.4em; width: 14em; max-width: 45vw;
+            border: 0; box-shadow: 0.25em 0.25em 0 #000000; }
+#results { padding: 0.5em; }
+#results h2 { margin: 0 0 0.6em; font-size: 1em; }
+#results ol { margin: 0; padding-left: 2.5em; }
+#results li { margin-bottom: 0.5em; }
+#results a { color: #00aa00; text-decoration: none; }
+#results a:hover, #results a:focus { color: #ffff55; background: #00aa00; outline: none; }
+#results .count { color: #555555; }
+#results pre { margin: 0.1em 0 0; white-space: pre-wrap; }
+#results mark { color: #000000; background: #ffff55; }
 @media (max-width: 40em) { body { font-size: 0.85em; } }
 )";
+
+// The search of every page: the words typed into the box, or ?q= in the address, are
+// matched over search-index.js (loaded the first time, by a script element, so that it
+// works without a server) the way the viewer's search of all topics matches them.
+constexpr char kSearchScript[] = R"((function () {
+  "use strict";
+  var texts = @TEXTS@;
+  var MOST_WORDS = 80;  // what the viewer's words field holds
+  var index = null, folded = null, fold = null, changing = null, waiting = [];
+
+  window.orvexSearchIndex = function (data) {
+    index = data;
+    fold = new Map();
+    var changed = "";
+    for (var i = 0; i < data.glyphs.length; i++) {
+      fold.set(data.glyphs[i], data.folded[i]);
+      if (data.glyphs[i] !== data.folded[i]) changed += data.glyphs[i];
+    }
+    changing = new RegExp("[" + changed.replace(/[\]\\^-]/g, "\\$&") + "]", "g");
+    folded = data.topics.map(function (t) { return foldText(t[2]); });
+    var ready = waiting;
+    waiting = [];
+    ready.forEach(function (f) { f(); });
+  };
+
+  function foldText(text) {
+    return text.replace(changing, function (c) { return fold.get(c); });
+  }
+  // A character no glyph has can match nothing.
+  function foldWords(words) {
+    var out = "";
+    for (var i = 0; i < words.length; i++) {
+      out += fold.has(words[i]) ? fold.get(words[i]) : "\uffff";
+    }
+    return out;
+  }
+  function trimWords(q) {
+    return q.slice(0, MOST_WORDS).replace(/^ +| +$/g, "");
+  }
+  function load(done) {
+    if (index) return done();
+    waiting.push(done);
+    if (waiting.length > 1) return;
+    var script = document.createElement("script");
+    script.src = "search-index.js";
+    document.head.appendChild(script);
+  }
+
+  // Every topic holding the words: [topic, matches, first line holding one].
+  function search(words) {
+    var w = foldWords(words), found = [];
+    for (var t = 0; t < folded.length; t++) {
+      var text = folded[t], count = 0, first = -1;
+      for (var at = text.indexOf(w); at >= 0; at = text.indexOf(w, at + w.length)) {
+        if (first < 0) first = at;
+        count++;
+      }
+      if (count === 0) continue;
+      // The first line holding a match, the match marked (the fold keeps every position).
+      var original = index.topics[t][2];
+      var from = original.lastIndexOf("\n", first) + 1, to = original.indexOf("\n", first);
+      var line = original.slice(from, to < 0 ? original.length : to);
+      var lead = line.length - line.replace(/^ +/, "").length;
+      var at = Math.max(first - from, lead);
+      found.push([t, count, line.slice(lead, at), line.slice(at, first - from + w.length),
+                  line.slice(first - from + w.length)]);
+    }
+    return found;
+  }
+
+  var form = document.querySelector("form[role=search]");
+  var box = form.querySelector("input");
+  var results = document.getElementById("results");
+  var main = document.querySelector("main");
+  var started = 0;
+
+  function show(words, found) {
+    results.textContent = "";
+    var heading = document.createElement("h2");
+    var matches = 0;
+    found.forEach(function (f) { matches += f[1]; });
+    heading.textContent = found.length === 0 ? texts.noResult :
+        texts.caption.replace(/%([123])/g, function (m, n) {
+          return n === "1" ? words : n === "2" ? String(matches) : String(found.length);
+        });
+    results.appendChild(heading);
+    var list = document.createElement("ol");
+    found.forEach(function (f) {
+      var topic = index.topics[f[0]];
+      var item = document.createElement("li");
+      var link = document.createElement("a");
+      link.href = topic[0];
+      link.textContent = topic[1];
+      var count = document.createElement("span");
+      count.className = "count";
+      count.textContent = String(f[1]);
+      var line = document.createElement("pre");
+      var mark = document.createElement("mark");
+      mark.textContent = f[3];
+      line.append(f[2], mark, f[4]);
+      item.append(link, " ", count, line);
+      list.appendChild(item);
+    });
+    if (found.length > 0) results.appendChild(list);
+    // How long the search took, and when it was shown after the page was asked for.
+    results.setAttribute("data-ms", String(Math.round(performance.now() - started)));
+    results.setAttribute("data-at", String(Math.round(performance.now())));
+    results.hidden = false;
+    main.hidden = true;
+  }
+
+  function run(q) {
+    var words = trimWords(q);
+    if (words === "") {
+      results.hidden = true;
+      main.hidden = false;
+      return;
+    }
+    started = performance.now();
+    load(function () {
+      if (trimWords(box.value) === words) show(words, search(words));
+    });
+  }
+  function remember(q) {
+    try {
+      history.replaceState(null, "", q === "" ? location.pathname : "?q=" + encodeURIComponent(q));
+    } catch (e) {}
+  }
+
+  var timer = 0;
+  box.addEventListener("input", function () {
+    clearTimeout(timer);
+    timer = setTimeout(function () { remember(box.value); run(box.value); }, 150);
+  });
+  form.addEventListener("submit", function (e) {
+    e.preventDefault();
+    remember(box.value);
+    run(box.value);
+  });
+  var asked = new URLSearchParams(location.search).get("q");
+  if (asked) {
+    box.value = asked.slice(0, MOST_WORDS);
+    run(asked);
+  }
+})();
+)";
+
+// A text as a JavaScript string literal.
+std::string JsString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Glyphs(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) dos::AppendUtf8(out, dos::Cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
+}
 
 char FoldAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -123,7 +306,13 @@ class Site {
     Button(page, texts_.index, index_, "");
     Button(page, texts_.previous, entry ? entry->previous : -1, "prev");
     Button(page, texts_.next, entry ? entry->next : -1, "next");
-    page += "</nav>\n<main>\n<h1>";
+    const std::string search = HtmlText(texts_.search);
+    page +=
+        "<form role=\"search\"><input type=\"search\" name=\"q\" maxlength=\"80\" "
+        "placeholder=\"" +
+        search + "\" aria-label=\"" + search + "\"></form>\n";
+    page += "</nav>\n<section id=\"results\" aria-live=\"polite\" hidden><h2>" + search +
+            "</h2></section>\n<main>\n<h1>";
     page += shownTitle.empty() ? std::string("&nbsp;") : shownTitle;
     // The parser drops one line feed right behind <pre>, so a first empty line survives.
     page += "</h1>\n<pre>\n";
@@ -146,7 +335,7 @@ class Site {
       page += HtmlText(std::string_view(line.text).substr(at));
       page += '\n';
     }
-    page += "</pre>\n</main>\n</body>\n</html>\n";
+    page += "</pre>\n</main>\n<script src=\"search.js\"></script>\n</body>\n</html>\n";
     return page;
   }
 
@@ -222,6 +411,36 @@ std::string HtmlText(std::string_view cp437) {
   return out;
 }
 
+bool SearchIndexScript(HelpAccess& help, const std::vector<std::string>& pages,
+                       const std::string& indexCaption, std::string& script) {
+  std::string bytes(256, '\0'), folded(256, '\0');
+  for (int b = 0; b < 256; ++b) {
+    bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    folded[static_cast<std::size_t>(b)] =
+        static_cast<char>(helpfile::FoldKeyChar(static_cast<unsigned char>(b)));
+  }
+  script = "orvexSearchIndex({\n\"glyphs\": " + JsString(Glyphs(bytes)) +
+           ",\n\"folded\": " + JsString(Glyphs(folded)) + ",\n\"topics\": [\n";
+  bool first = true;
+  const bool read = help.ReadTopics(
+      helpfile::SearchOrder(help.topics()), [&](int topic, const HelpTopicText& text) {
+        std::string lines;
+        for (const HelpLine& line : text.lines) {
+          if (&line != &text.lines.front()) lines += '\n';
+          lines += Glyphs(helpfile::ZoneLineText(line.text));
+        }
+        const std::string title =
+            helpfile::ResultTitle(text.title, topic, help.topics(), indexCaption);
+        script += first ? "[" : ",\n[";
+        first = false;
+        script += JsString(pages[static_cast<std::size_t>(topic)]) + ", " +
+                  JsString(Glyphs(title)) + ", " + JsString(lines) + "]";
+        return true;
+      });
+  script += "\n]});\n";
+  return read;
+}
+
 bool WriteSite(HelpAccess& help, const std::filesystem::path& folder, const SiteTexts& texts,
                std::string& error) {
   std::error_code ec;
@@ -247,7 +466,20 @@ bool WriteSite(HelpAccess& help, const std::filesystem::path& folder, const Site
   if (site.first() < 0 && !WriteFile(folder / "index.html", site.Page(-1, {}), error)) {
     return false;
   }
-  return WriteFile(folder / "style.css", kStyle, error);
+  if (!WriteFile(folder / "style.css", kStyle, error)) return false;
+  std::string index;
+  if (!SearchIndexScript(help, PageNames(help.topics()), texts.indexTitle, index)) {
+    error = dos::NameToUtf8(help.message().caption) + ": " +
+            dos::ConsoleToUtf8(help.message().number == helpfile::kMessageNotFound ? texts.notFound
+                                                                                   : texts.invalid);
+    return false;
+  }
+  std::string script = kSearchScript;
+  const std::string words = "{caption: " + JsString(dos::ConsoleToUtf8(texts.resultCaption)) +
+                            ", noResult: " + JsString(dos::ConsoleToUtf8(texts.noResult)) + "}";
+  script.replace(script.find("@TEXTS@"), 7, words);
+  return WriteFile(folder / "search.js", script, error) &&
+         WriteFile(folder / "search-index.js", index, error);
 }
 
 int RunOrvexHtml(const std::vector<std::string>& args, const SiteTexts& texts, std::ostream& out,
@@ -256,7 +488,14 @@ int RunOrvexHtml(const std::vector<std::string>& args, const SiteTexts& texts, s
       "Usage: orvex-html HELPFILE OUTDIR\n"
       "Writes the topics of a hypertext help file as a static web site into OUTDIR:\n"
       "one page per topic, index.html opening the Contents topic.\n";
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  const dos::StandardOption option = dos::FindStandardOption(args);
+  if (option == dos::StandardOption::kVersion) {
+    out << dos::VersionText("orvex-html");
+    return 0;
+  }
+  // Asked for (no argument, --help, -h) the usage page is a success.
+  if (args.empty() || option == dos::StandardOption::kHelp ||
+      (args.size() == 1 && args[0] == "-h")) {
     out << kUsage;
     return 0;
   }

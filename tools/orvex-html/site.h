@@ -22,6 +22,11 @@ struct SiteTexts {
   std::string indexTitle = "Index";  // the caption of the generated Index topic
   std::string notFound = "Help file not found.";
   std::string invalid = "Invalid help file.";
+  // The search: the box's label, the caption of a result ("%1" the words, "%2" the
+  // matches, "%3" the topics) and what an empty result says.
+  std::string search = "Search";
+  std::string resultCaption = "\"%1\": %2 matches in %3 topics";
+  std::string noResult = "No topic holds these words.";
 };
 
 // Page file names in topic-number order: the name with letters in lower case, other bytes
@@ -33,9 +38,18 @@ std::vector<std::string> PageNames(const std::vector<helpfile::TopicEntry>& topi
 // with &, <, > and " escaped.
 std::string HtmlText(std::string_view cp437);
 
+// The search index of a help file, search-index.js: every topic's text lines as the
+// viewer's search of all topics reads them (the order of the file, lines as the help text
+// zone holds them), in code page 437 shown as Unicode, and the fold of key word ordering as
+// a table of those characters, so that the page's script matches exactly as the viewer
+// does. False with the viewer's message number in help when the file cannot be read.
+bool SearchIndexScript(helpfile::HelpAccess& help, const std::vector<std::string>& pages,
+                       const std::string& indexCaption, std::string& script);
+
 // Writes the site of a loaded help file into folder (made when missing): the topic
-// pages, index.html (the Contents topic, else Index) and style.css. False with a message
-// when the help file cannot be read again or a file cannot be written.
+// pages, index.html (the Contents topic, else Index), style.css, and the search:
+// search.js and search-index.js. False with a message when the help file cannot be read
+// again or a file cannot be written.
 bool WriteSite(helpfile::HelpAccess& help, const std::filesystem::path& folder,
                const SiteTexts& texts, std::string& error);
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/program_options.h"
 #include "platform/clipboard.h"
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
@@ -17,11 +19,11 @@ namespace {
 using orvex::ScreenColumns;
 using orvex::ScreenRows;
 
-constexpr std::uint8_t kTitleAttribute = 0x1F;  // white on blue
-constexpr std::uint8_t kTextAttribute = 0x07;   // light grey on black
-constexpr std::uint8_t kLogAttribute = 0x0E;    // yellow on black
-constexpr int kChartWidth = 4 + 16 * 2;         // row label, then character and blank
-constexpr int kChartTop = 3;                    // title, column header, then 16 rows
+constexpr std::uint8_t kTitleAttribute = orvex::MakeAttribute(orvex::kWhite, orvex::kBlue);
+constexpr std::uint8_t kTextAttribute = orvex::MakeAttribute(orvex::kLightGrey, orvex::kBlack);
+constexpr std::uint8_t kLogAttribute = orvex::MakeAttribute(orvex::kYellow, orvex::kBlack);
+constexpr int kChartWidth = 4 + 16 * 2;  // row label, then character and blank
+constexpr int kChartTop = 3;             // title, column header, then 16 rows
 
 std::deque<std::string> logLines;
 
@@ -88,9 +90,36 @@ void AddLine(const std::string& line) {
   DrawLog();
 }
 
+const char kUsage[] =
+    "orvex-keys: shows how the programs see this terminal.\n"
+    "\n"
+    "Usage: orvex-keys\n"
+    "       orvex-keys --help | --version\n"
+    "\n"
+    "Shows the 256 characters over the 16 background colours, then one line per key\n"
+    "(key XXXXh char YYh: the key code and character the programs see), per mouse press\n"
+    "or release (mouse C,R button B), per wheel turn (wheel C,R up|down) and per paste\n"
+    "(paste N bytes), newest at the bottom. Press Escape twice to leave.\n"
+    "\n"
+    "Exit code: 0, or 1 when the command line holds anything else.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  switch (orvex::dos::FindStandardOption(argc, argv)) {
+    case orvex::dos::StandardOption::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case orvex::dos::StandardOption::kVersion:
+      std::fputs(orvex::dos::VersionText("orvex-keys").c_str(), stdout);
+      return 0;
+    case orvex::dos::StandardOption::kNone:
+      break;
+  }
+  if (argc > 1) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
   orvex::SetPointerMode(orvex::PointerDriver);  // needs no data files
   orvex::SetScreenCallbacks({nullptr, &DrawAll});
   orvex::ScreenStart();
@@ -132,7 +161,7 @@ int main() {
       std::snprintf(line, sizeof line, "key %04Xh char %02Xh", static_cast<unsigned>(event.code),
                     event.character);
       AddLine(line);
-      escapes = event.code == 27 ? escapes + 1 : 0;
+      escapes = event.code == orvex::kKeyEscape ? escapes + 1 : 0;
       seen = true;
     }
     // Nothing came: sleep until something does.

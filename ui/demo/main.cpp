@@ -4,7 +4,8 @@
 // the last one ends the program.
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/colours.h"
+#include "platform/keys.h"
 #include "platform/vocabulary.h"
 #include "ui/application.h"
 #include "ui/push_button.h"
@@ -18,90 +19,69 @@ using orvex::TPushButton;
 using orvex::TScrollBar;
 using orvex::TWindow;
 
-constexpr int kKeyEscape = 27;
-
 class DemoWindow : public TWindow {
  public:
   using TWindow::TWindow;
 
   bool HandleKey(int key, int character) override {
     if (TWindow::HandleKey(key, character)) return true;
-    if (key != kKeyEscape) return false;
+    if (key != orvex::kKeyEscape) return false;
     Close();
     return true;
   }
 };
 
-bool CloseWindow(TObject* object, const char*) {
-  static_cast<TWindow*>(object)->Close();
-  return true;
-}
-
-bool CloseButtonWindow(TObject* object, const char*) {
-  object->Window()->Close();
-  return true;
-}
-
-bool WindowClosed(TObject*, const char*) {
-  if (orvex::Application()->OpenCount() == 0) orvex::Application()->Quit();
-  return true;
-}
-
-// The second window: a button shows the two bars' values and puts them back in the middle.
-TScrollBar* across = nullptr;
-TScrollBar* down = nullptr;
-TPushButton* middle = nullptr;
-
-bool ShowValues(TObject*, const char*) {
-  if (across == nullptr || down == nullptr || middle == nullptr) return true;
-  std::string caption =
-      "~Middle " + std::to_string(across->Value()) + "/" + std::to_string(down->Value());
-  middle->SetCaption(caption.c_str());
-  return true;
-}
-
-bool ToMiddle(TObject*, const char*) {
-  across->SetValue(50);
-  down->SetValue(50);
-  return true;
-}
-
 }  // namespace
 
 int main() {
   orvex::TApplication application(orvex::kEnglish);
-  DemoWindow first(1, 3, 2, 40, 12, "First");
+  DemoWindow first(orvex::kBlue, 3, 2, 40, 12, "First");
   TPushButton ok(&first, 4, 8, 12, "~OK", orvex::kButtonDefault, 3, true);
   TPushButton another(&first, 4, 5, 12, "~Another", 0, 1, true);
   TPushButton close(&first, 22, 8, 12, "~Close", orvex::kButtonCancel, 3, true);
-  close.SetPressHandler(&CloseButtonWindow, "");
+  close.SetPressHandler([&first](TObject*) {
+    first.Close();
+    return true;
+  });
 
-  DemoWindow second(3, 20, 7, 40, 12, "Second");
-  TScrollBar verticalBar(&second, true, 36, 1, 10, true);
-  TScrollBar horizontalBar(&second, false, 2, 10, 32, true);
-  TPushButton middleButton(&second, 6, 4, 20, "~Middle 0/0", 0, 2, true);
-  across = &horizontalBar;
-  down = &verticalBar;
-  middle = &middleButton;
-  verticalBar.SetPageStep(20);
-  verticalBar.SetValueHandler(&ShowValues, "");
-  horizontalBar.SetValueHandler(&ShowValues, "");
-  middleButton.SetPressHandler(&ToMiddle, "");
+  // The second window: a button shows the two bars' values and puts them back in the middle.
+  DemoWindow second(orvex::kCyan, 20, 7, 40, 12, "Second");
+  TScrollBar down(&second, true, 36, 1, 10, true);
+  TScrollBar across(&second, false, 2, 10, 32, true);
+  TPushButton middle(&second, 6, 4, 20, "~Middle 0/0", 0, 2, true);
+  down.SetPageStep(20);
+  auto showValues = [&](TObject*) {
+    const std::string caption =
+        "~Middle " + std::to_string(across.Value()) + "/" + std::to_string(down.Value());
+    middle.SetCaption(caption.c_str());
+    return true;
+  };
+  down.SetValueHandler(showValues);
+  across.SetValueHandler(showValues);
+  middle.SetPressHandler([&](TObject*) {
+    across.SetValue(50);
+    down.SetValue(50);
+    return true;
+  });
 
-  DemoWindow third(5, 37, 12, 40, 12, "Third");
+  DemoWindow third(orvex::kMagenta, 37, 12, 40, 12, "Third");
   TPushButton plain(&third, 4, 3, 14, "~Plain", orvex::kButtonDefault, 0, true);
   TPushButton block(&third, 22, 3, 14, "~Block", 0, 2, true);
   TPushButton disabled(&third, 4, 7, 14, "~Disabled", 0, 1, false);
 
   application.Start();
   for (DemoWindow* window : {&first, &second, &third}) {
-    window->SetCloseHandler(&CloseWindow, "");
-    window->SetClosedHandler(&WindowClosed, "");
+    window->SetCloseHandler([window](TObject*) {
+      window->Close();
+      return true;
+    });
+    // Closing the last window ends the program.
+    window->SetClosedHandler([&application](TObject*) {
+      if (application.OpenCount() == 0) application.Quit();
+      return true;
+    });
     window->Open();
   }
   application.Run();
-  across = nullptr;
-  down = nullptr;
-  middle = nullptr;
   return 0;
 }

@@ -1,0 +1,25 @@
+// The two options every program of the system answers beside its own usage rules, as Linux
+// users expect of any program: --help shows the usage page and --version the program's name
+// and version; both end with exit code 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvex::dos {
+
+enum class StandardOption { kNone, kHelp, kVersion };
+
+// The first "--help" or "--version" among the arguments (whole arguments, after the
+// program's name), or kNone.
+StandardOption FindStandardOption(const std::vector<std::string>& args);
+StandardOption FindStandardOption(int argc, const char* const* argv);
+
+// The version of the system, as its build names it.
+std::string_view SystemVersion();
+
+// What --version prints: "orvcomp (ORVEX Help) 4.0" and a line feed.
+std::string VersionText(std::string_view program);
+
+}  // namespace orvex::dos

@@ -403,11 +403,20 @@ bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::
     return video.cells() + static_cast<std::size_t>(r) * video.columns();
   };
   auto old_row = [&](int r) { return seen.data() + static_cast<std::size_t>(r) * columns; };
+  // Most polls find no row changed, or one: nothing to move.
+  int differing = 0;
+  for (int r = 0; r < rows && differing < 2; ++r) {
+    differing += std::memcmp(new_row(r), old_row(r),
+                             sizeof(std::uint16_t) * static_cast<std::size_t>(columns)) != 0;
+  }
+  if (differing < 2) return false;
   std::vector<char> changed(static_cast<std::size_t>(rows), 0);
   int changed_rows = 0, first = columns, last = -1;
   for (int r = 0; r < rows; ++r) {
     const std::uint16_t* a = new_row(r);
     const std::uint16_t* b = old_row(r);
+    // Most rows are unchanged between two polls.
+    if (std::memcmp(a, b, sizeof(std::uint16_t) * static_cast<std::size_t>(columns)) == 0) continue;
     int c = 0;
     while (c < columns && a[c] == b[c]) ++c;
     if (c == columns) continue;
@@ -423,7 +432,14 @@ bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::
   const std::size_t span = static_cast<std::size_t>(last - first + 1);
   auto hash = [&](const std::uint16_t* line) {
     std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t c = 0; c < span; ++c) h = (h ^ line[first + c]) * 1099511628211ull;
+    const std::uint16_t* at = line + first;
+    std::size_t c = 0;
+    for (; c + 4 <= span; c += 4) {  // four cells at a time
+      std::uint64_t word;
+      std::memcpy(&word, at + c, sizeof word);
+      h = (h ^ word) * 1099511628211ull;
+    }
+    for (; c < span; ++c) h = (h ^ at[c]) * 1099511628211ull;
     return h;
   };
   std::vector<std::uint64_t> new_hash(static_cast<std::size_t>(rows)),
@@ -551,7 +567,12 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
                        : move.up     ? repeat(c.ind, c.indn)
                                      : repeat(c.ri, c.rin);
   if (!c.csr.empty()) {
-    out += Terminfo::Format(c.csr, move.top, move.bottom);
+    if (region_top_ != move.top || region_bottom_ != move.bottom) {
+      region_ = Terminfo::Format(c.csr, move.top, move.bottom);
+      region_top_ = move.top;
+      region_bottom_ = move.bottom;
+    }
+    out += region_;
     state.row = state.column = -1;  // the cursor's place is not known after a new region
     if (!scroll.empty()) {
       MoveCursor(&out, state, 0, move.up ? move.bottom : move.top);
@@ -641,7 +662,7 @@ void ScreenRenderer::set_scroll_capabilities(ScrollCapabilities capabilities) {
   }
   // Moving needs a region with a way to scroll it, or lines deleted and inserted.
   if (!scroll_.usable()) scroll_ = ScrollCapabilities();
-  reset_rows_ = -1;
+  reset_rows_ = region_top_ = -1;
 }
 
 void ScreenRenderer::Render(const VideoAdapter& video, bool greek, int terminal_columns,

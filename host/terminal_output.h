@@ -109,6 +109,8 @@ class ScreenRenderer {
   ScrollCapabilities scroll_;
   mutable std::string reset_;  // RegionReset for reset_rows_
   mutable int reset_rows_ = -1;
+  mutable std::string region_;  // the region set last, from its top to its bottom row
+  mutable int region_top_ = -1, region_bottom_ = -1;
   std::vector<std::uint16_t> shadow_;
   int columns_ = 0;
   int rows_ = 0;

@@ -7,24 +7,12 @@
 set -euo pipefail
 BUILD=${1:-build}
 BIN=$(cd "$BUILD/bin" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/orvex-bytes-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-# A topic of 600 lines of 10 to 69 characters, a link on every tenth.
-awk 'BEGIN {
-  s = "The help window shows one topic at a time and follows the links between topics while the buttons walk the chain"
-  n = split(s, w, " ")
-  print "<Contents>A long topic"
-  for (i = 1; i <= 600; i++) {
-    k = 3 + (i * 7) % (n - 2)
-    line = "Line " i ":"
-    for (j = 1; j <= k; j++) { nx = line " " w[(i + j) % n + 1]; if (length(nx) > 60) break; line = nx }
-    if (i % 10 == 0) line = line " [..Contents]<Contents>"
-    print line
-  }
-}' >long.txt
+"$HERE/long_topic.sh" long.txt long-plain.txt
 "$BIN/orvcomp" long.txt long.hlp </dev/null >/dev/null
-sed -e 's/\[\.\.\([^]]*\)\]<[^>]*>/\1/g' -e 1d long.txt >long-plain.txt
 cp long-plain.txt edit.txt
 T=${TERM_UNDER_TEST:-xterm-256color}
 PTY_BYTES=${PTY_BYTES:-$BIN/orvex-pty-bytes}

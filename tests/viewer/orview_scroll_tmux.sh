@@ -16,21 +16,10 @@ E2E_NAME=orview-scroll
 . "$(dirname "$0")/../tmux_helpers.sh"
 
 # A topic of 600 numbered lines, a link on every tenth; the same text plain, as shown.
+LONG_TOPIC=$(realpath "$(dirname "$0")/../../bench/long_topic.sh")
 cd "$WORK" || exit 1
-awk 'BEGIN {
-  s = "The help window shows one topic at a time and follows the links between topics while the buttons walk the chain"
-  n = split(s, w, " ")
-  print "<Contents>A long topic"
-  for (i = 1; i <= 600; i++) {
-    k = 3 + (i * 7) % (n - 2)
-    line = "Line " i ":"
-    for (j = 1; j <= k; j++) { nx = line " " w[(i + j) % n + 1]; if (length(nx) > 60) break; line = nx }
-    if (i % 10 == 0) line = line " [..Contents]<Contents>"
-    print line
-  }
-}' > long.txt
+"$LONG_TOPIC" long.txt plain.txt
 "$ORVCOMP" long.txt long.hlp < /dev/null > /dev/null || fail "the topic did not compile"
-sed -e 's/\[\.\.\([^]]*\)\]<[^>]*>/\1/g' -e 1d long.txt > plain.txt
 cp plain.txt edit.txt
 
 # Every row between the zone's frame pieces shows "Line N: ..." exactly as the topic has it,

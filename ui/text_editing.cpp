@@ -540,7 +540,11 @@ void TTextZone::Paste() {
   if (!editable_ || application == nullptr) return;
   const std::string text = application->Clipboard();
   // A paste from the terminal is typed text: the cursor ends behind it.
-  InsertText(text, application->PastingFromTerminal());
+  if (application->PastingFromTerminal()) {
+    InsertTyped(text);
+  } else {
+    InsertText(text);
+  }
 }
 
 }  // namespace orvex

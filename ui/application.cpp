@@ -370,7 +370,10 @@ bool TApplication::MouseWheel(int column, int row, int direction, int shiftFlags
 bool TApplication::PasteText(std::string_view text) {
   // The pasted text already is the system's clipboard: it is not offered back.
   StoreClipboard(text);
-  return KeyPress(kKeyShiftInsert, 0xFF);
+  pastingFromTerminal_ = true;
+  const bool taken = KeyPress(kKeyShiftInsert, 0xFF);
+  pastingFromTerminal_ = false;
+  return taken;
 }
 
 bool TApplication::KeyPress(int key, int character) {

@@ -48,8 +48,10 @@ class TApplication {
   // A wheel turn goes to the window under the pointer without raising or activating it.
   virtual bool MouseWheel(int column, int row, int direction, int shiftFlags);
   // A text pasted into the terminal: the clipboard's text, then Shift+Insert for the active
-  // window.
+  // window. While that key is handled PastingFromTerminal() is true, so that a text zone takes
+  // the text as typed, the cursor ending behind it.
   virtual bool PasteText(std::string_view text);
+  bool PastingFromTerminal() const { return pastingFromTerminal_; }
 
   // Life cycle.
   void Start();
@@ -151,6 +153,7 @@ class TApplication {
   int dirtyBottom_ = 0;
   int dirtyLevel_ = -1;
   std::string clipboard_;
+  bool pastingFromTerminal_ = false;
   AppHandler idleHandler_;
   AppHandler clipboardHandler_;
   AppHandler resizeHandler_;

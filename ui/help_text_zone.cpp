@@ -488,6 +488,9 @@ bool THelpTextZone::HandleKey(int key, int character) {
     case kKeyEscape:
       window_->Close();
       return true;
+    case kKeyCtrlC:
+      // Copies the selection as Ctrl+Insert does, which some terminals keep for themselves.
+      return TTextZone::HandleKey(kKeyCtrlInsert, 0xFF);
     default:
       return TTextZone::HandleKey(key, character);
   }

@@ -407,6 +407,14 @@ void TTextZone::DeleteSelection() {
 }
 
 void TTextZone::InsertText(std::string_view text) {
+  InsertText(text, false);
+}
+
+void TTextZone::InsertTyped(std::string_view text) {
+  InsertText(text, true);
+}
+
+void TTextZone::InsertText(std::string_view text, bool cursorBehind) {
   if (!editable_) return;
   DeleteSelection();
   text = text.substr(0, text.find('\0'));
@@ -415,9 +423,14 @@ void TTextZone::InsertText(std::string_view text) {
   const auto column = static_cast<std::size_t>(cursorColumn_ - 1);
   const std::string padded = PaddedCursorLine();
   const std::string left = padded.substr(0, std::min(column, padded.size()));
+  // Where the inserted text ends: its tabs are expanded where they land, and what is pushed
+  // past the line's end is lost.
+  int endColumn = 0;
+  int endLine = line;
   if (text.find('\n') == std::string_view::npos) {
     std::string joined = left;
     joined.append(text);
+    endColumn = static_cast<int>(StoredForm(joined).size()) + 1;
     if (column < padded.size()) joined.append(padded, column);
     ReplaceLine(line, joined, nullptr);
   } else {
@@ -443,8 +456,14 @@ void TTextZone::InsertText(std::string_view text) {
                std::string(pieces.back()) + rest);
     opened_ = wasOpened;
     RedrawLines(line, lineCount_);
+    endColumn = static_cast<int>(StoredForm(pieces.back()).size()) + 1;
+    endLine = static_cast<int>(std::min<long long>(number, lineCount_));
   }
-  PlaceCursor(cursorColumn_, cursorLine_, true);
+  if (cursorBehind) {
+    PlaceCursor(endColumn, endLine, true);
+  } else {
+    PlaceCursor(cursorColumn_, cursorLine_, true);
+  }
   TextChanged();
 }
 
@@ -520,7 +539,12 @@ void TTextZone::Paste() {
   TApplication* application = Application();
   if (!editable_ || application == nullptr) return;
   const std::string text = application->Clipboard();
-  InsertText(text);
+  // A paste from the terminal is typed text: the cursor ends behind it.
+  if (application->PastingFromTerminal()) {
+    InsertTyped(text);
+  } else {
+    InsertText(text);
+  }
 }
 
 }  // namespace orvex

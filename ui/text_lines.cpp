@@ -90,6 +90,10 @@ void TTextZone::StoreText(TextLine* line, std::string_view text) {
   // The text ends at a zero byte, as a stored line can hold none.
   text = text.substr(0, text.find('\0'));
   if (text.find('\n') != std::string_view::npos) text = {};
+  line->text = StoredForm(text);
+}
+
+std::string TTextZone::StoredForm(std::string_view text) const {
   std::string stored;
   stored.reserve(std::min<std::size_t>(text.size(), static_cast<std::size_t>(maxLineLength_)));
   const auto limit = static_cast<std::size_t>(maxLineLength_);
@@ -101,7 +105,7 @@ void TTextZone::StoreText(TextLine* line, std::string_view text) {
       stored.push_back(text[i]);
     }
   }
-  line->text = std::move(stored);
+  return stored;
 }
 
 void TTextZone::PadLine(int number) {

@@ -147,6 +147,9 @@ class TTextZone : public TObject {
 
   // Editing.
   void InsertText(std::string_view text);
+  // InsertText, the cursor then placed behind the inserted text, as if it had been typed
+  // (without the indentation Enter gives): how a paste from the terminal arrives.
+  void InsertTyped(std::string_view text);
   void InsertChars(int count, std::uint8_t character);
   void DeleteRange(int firstColumn, int firstLine, int lastColumn, int lastLine);
   void DeleteSelection();
@@ -198,6 +201,8 @@ class TTextZone : public TObject {
   // Stores a text into a line: a text with a line feed is stored empty, tabs are expanded,
   // the result is cut after maxLineLength characters.
   void StoreText(TextLine* line, std::string_view text);
+  // A text of one line as a line stores it: tabs expanded, cut after maxLineLength.
+  std::string StoredForm(std::string_view text) const;
   // Makes number and record of the first visible line agree, repaints and tells.
   void ChangeTopLine(int line);
   void ChangeLeftColumn(int column);
@@ -258,6 +263,10 @@ class TTextZone : public TObject {
   // A wheel turn over an inactive window scrolls without touching the text cursor, which
   // belongs to the active window.
   bool keepTextCursor_ = false;
+
+ private:
+  // InsertText, the cursor left at the start of the text or placed behind it.
+  void InsertText(std::string_view text, bool cursorBehind);
 };
 
 }  // namespace orvex

@@ -11,9 +11,6 @@ namespace orvex::viewer {
 const std::string& UsageText();
 // The refusal of a name that cannot be a file name.
 inline constexpr std::string_view kInvalidFileName = "Invalid file name\n\n";
-// Printed instead of taking the screen when standard output is not a terminal.
-inline constexpr std::string_view kNeedsTerminal =
-    "ORVIEW needs a terminal: its standard output is not one.\n";
 
 // The arguments call for the usage page: not exactly one, or "/?".
 bool WantsUsage(int argc, const char* const* argv);

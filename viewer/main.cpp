@@ -1,7 +1,5 @@
 // ORVIEW: shows the help file named on its command line in one help window that fills the
 // terminal, until the user closes it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,8 +80,8 @@ int main(int argc, char** argv) {
     Print(orvex::viewer::kInvalidFileName);
     return 1;
   }
-  if (!::isatty(STDOUT_FILENO)) {
-    std::fputs(std::string(orvex::viewer::kNeedsTerminal).c_str(), stderr);
+  if (const std::string missing = orvex::dos::MissingTerminal("ORVIEW"); !missing.empty()) {
+    std::fputs(missing.c_str(), stderr);
     return 1;
   }
 

@@ -1,5 +1,8 @@
 #include "host/dos/program_options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvex::dos {
 
 StandardOption FindStandardOption(const std::vector<std::string>& args) {
@@ -25,6 +28,19 @@ std::string VersionText(std::string_view program) {
   text += SystemVersion();
   text += '\n';
   return text;
+}
+
+std::string MissingTerminal(std::string_view program) {
+  std::string line(program);
+  if (!::isatty(STDOUT_FILENO))
+    return line + " needs a terminal: its standard output is not one.\n";
+  if (::isatty(STDIN_FILENO)) return {};
+  // Input redirected: the keys come from the terminal the process belongs to, if any.
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const bool usable = tty >= 0 && ::isatty(tty);
+  if (tty >= 0) ::close(tty);
+  if (usable) return {};
+  return line + " needs a terminal: neither its standard input nor /dev/tty is one.\n";
 }
 
 }  // namespace orvex::dos

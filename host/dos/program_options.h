@@ -22,4 +22,10 @@ std::string_view SystemVersion();
 // What --version prints: "orvcomp (ORVEX Help) 4.0" and a line feed.
 std::string VersionText(std::string_view program);
 
+// A full-screen program draws on its standard output and reads the keys from its standard
+// input, or from its controlling terminal (/dev/tty) when the input is redirected. When it
+// cannot, this is the line it prints on the standard error stream before it ends with exit code 1
+// ("orvex-edit needs a terminal: its standard output is not one."); empty when it can.
+std::string MissingTerminal(std::string_view program);
+
 }  // namespace orvex::dos

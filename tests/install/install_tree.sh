@@ -51,11 +51,14 @@ printf '<Contents>Hello\r\nSee [..the other topic]<Other>.\r\n<Other>The other t
 grep -q "Invalid links .* Ok" compile.log || fail "the report: $(cat compile.log)"
 "$P/bin/orview" /? < /dev/null > usage.txt || fail "orview /? exit code"
 grep -q "Usage : ORVIEW" usage.txt || fail "no usage page"
-if "$P/bin/orvcomp" --version < /dev/null > version.txt 2>&1; then
-  grep -q "4\.0" version.txt || fail "orvcomp --version: $(cat version.txt)"
-else
-  echo "orvcomp does not know --version yet: that check skipped"
-fi
+# Every installed program answers --version and --help from anywhere.
+for program in orvcomp orview orvex-edit orvex-html orvex-keys orvex-md; do
+  [ -x "$P/bin/$program" ] || continue  # orvex-md is built only where its parser is installed
+  "$P/bin/$program" --version < /dev/null > version.txt 2>&1 || fail "$program --version: exit code"
+  grep -q "^$program (ORVEX Help) 4\.0" version.txt || fail "$program --version: $(cat version.txt)"
+  "$P/bin/$program" --help < /dev/null > help.txt 2>&1 || fail "$program --help: exit code"
+  grep -qi "usage" help.txt || fail "$program --help: $(head -3 help.txt)"
+done
 
 # The viewer, the editor and the manual in a terminal, from the moved tree. The help path
 # comes from XDG_DATA_DIRS here, as a system's /usr/share would.

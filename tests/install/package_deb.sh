@@ -65,11 +65,8 @@ grep -q "Usage : ORVIEW" usage.txt || fail "orview: no usage page"
 "$U/bin/orvcomp" /? < /dev/null > usage2.txt
 grep -q "Usage : ORVCOMP" usage2.txt || fail "orvcomp: no usage page"
 for program in orvcomp orview; do
-  if "$U/bin/$program" --version < /dev/null > version.txt 2>&1; then
-    grep -q "4\.0" version.txt || fail "$program --version: $(cat version.txt)"
-  else
-    echo "$program does not know --version yet: that check skipped"
-  fi
+  "$U/bin/$program" --version < /dev/null > version.txt 2>&1 || fail "$program --version: exit code"
+  grep -q "^$program (ORVEX Help) 4\.0" version.txt || fail "$program --version: $(cat version.txt)"
 done
 printf '<Contents>Packaged\r\nText.\r\n' > one.txt
 "$U/bin/orvcomp" one.txt one.hlp < /dev/null > compile.log 2>&1 || fail "orvcomp: $(cat compile.log)"

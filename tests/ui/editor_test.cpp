@@ -222,6 +222,72 @@ TEST_F(EditorTest, AfterEveryCommandTheKeysGoToTheText) {
   }
 }
 
+// Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste exactly as Ctrl+Insert, Shift+Delete and
+// Shift+Insert do: the cursor stays before a pasted text. A paste from the terminal is typed
+// text: the cursor ends behind it.
+TEST_F(EditorTest, TheClipboardKeysAndTheirCtrlLetterTwins) {
+  const auto ctrlC = [](EditorTest& t) { t.Key(0x03, 0x2E, 0x04); };
+  const auto ctrlInsert = [](EditorTest& t) { t.Key(0, 0x92, 0x04); };
+  const auto end = [](EditorTest& t) { t.Key(0, 0x4F); };
+  const struct {
+    const char* what;
+    std::function<void(EditorTest&)> keys;
+    std::string line;
+    int column;
+    bool selected;
+    bool modified;  // by the keys, not by the typing that made the text
+  } cases[] = {
+      {"Ctrl+C", ctrlC, "second line", 8, true, false},
+      {"Ctrl+Insert", ctrlInsert, "second line", 8, true, false},
+      {"Ctrl+X", [](EditorTest& t) { t.Key(0x18, 0x2D, 0x04); }, "second", 8, false, true},
+      {"Shift+Delete", [](EditorTest& t) { t.Key(0, 0x53, 0x02); }, "second", 8, false, true},
+      {"Ctrl+C, End, Ctrl+V",
+       [&](EditorTest& t) {
+         ctrlC(t);
+         end(t);
+         t.Key(0x16, 0x2F, 0x04);
+       },
+       "second lineline", 12, false, true},
+      {"Ctrl+Insert, End, Shift+Insert",
+       [&](EditorTest& t) {
+         ctrlInsert(t);
+         end(t);
+         t.Key(0, 0x52, 0x02);
+       },
+       "second lineline", 12, false, true},
+      {"Ctrl+C, End, a paste from the terminal",
+       [&](EditorTest& t) {
+         ctrlC(t);
+         end(t);
+         headless_->Paste("line");
+         t.Run();
+       },
+       "second lineline", 16, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    application_->SetClipboard("old");
+    StartTyped();
+    // The text as typed counts as a change; saving makes the keys' own changes show.
+    Key(0, 0x3C);
+    ASSERT_FALSE(editor_->Modified());
+    c.keys(*this);
+    EXPECT_EQ(application_->Clipboard(), "line");
+    EXPECT_EQ(Line(1), "hello world");
+    EXPECT_EQ(Line(2), c.line);
+    int column = 0, line = 0;
+    zone()->GetCursor(column, line);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(zone()->HasSelection(), c.selected);
+    EXPECT_EQ(editor_->Modified(), c.modified);
+    EXPECT_TRUE(zone()->IsFocused());
+    application_->CloseAll();
+    editor_.reset();
+    std::filesystem::remove("text.txt");
+  }
+}
+
 // The windows fill the terminal at every size (at least 40 x 10); the text, cursor, view and
 // selection stay, and so does a question, a message or the manual that was open, centred.
 TEST_F(EditorTest, TheWindowsFollowTheTerminalsSize) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# orvex-edit end to end in a real terminal (tmux): typing, selecting, copying, pasting, saving
-# byte for byte, the unsaved-changes question, a failed save that keeps the old file, the
-# usage page. Usage: orvex_edit_tmux.sh PATH/TO/orvex-edit
+# orvex-edit end to end in a real terminal (tmux): typing, selecting, copying, pasting (also by
+# Ctrl+C, Ctrl+X, Ctrl+V and from the terminal), saving byte for byte, the unsaved-changes
+# question, a failed save that keeps the old file, the usage page.
+# Usage: orvex_edit_tmux.sh PATH/TO/orvex-edit
 set -uo pipefail
 EDIT=$(realpath "$1")
 E2E_NAME=orvex-edit-e2e
@@ -76,6 +77,22 @@ sleep 0.5
 keys F2
 wait_gone "Changed"
 expect_bytes "$WORK/paste.txt" '    indented\r\n    one\r\ntwo\r\n'
+keys Escape
+wait_exit 0
+
+# Ctrl+C, Ctrl+X and Ctrl+V as the terminal sends them (03h, 18h, 16h): Ctrl+V leaves the
+# cursor before the pasted text, as Shift+Insert does; after a terminal paste typing follows it.
+printf 'alpha beta\r\n' > "$WORK/keys.txt"
+FILE=keys.txt
+start
+keys S-End C-c End C-v "!"
+keys Home S-Right S-Right C-x End C-v
+T set-buffer -b e2e "XY"
+T paste-buffer -p -b e2e -t e2e
+sleep 0.5
+keys "z" F2
+wait_gone "Changed"
+expect_bytes "$WORK/keys.txt" 'pha beta!alpha betaXYzal\r\n'
 keys Escape
 wait_exit 0
 

@@ -80,15 +80,73 @@ TEST_F(WheelAndPasteTest, APasteArrivesAsOneInsertionInItsPlaceAmongTheKeys) {
   headless_->Paste("\n  one\n\ttwo");
   headless_->TypeText("c");
   Drain();
-  // Typed Enter would have indented; the pasted lines keep exactly their own blanks.
-  EXPECT_EQ(Lines(zone), (std::vector<std::string>{"    indentedabc", "  one", "        two"}));
+  // Typed Enter would have indented; the pasted lines keep exactly their own blanks, and
+  // what is typed next follows the pasted text.
+  EXPECT_EQ(Lines(zone), (std::vector<std::string>{"    indentedab", "  one", "        twoc"}));
   int column, line;
   zone->GetCursor(column, line);
-  EXPECT_EQ(column, 16);
-  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, 13);
+  EXPECT_EQ(line, 3);
   EXPECT_EQ(application_->Clipboard(), "\n  one\n\ttwo");
   // The paste came from the system's clipboard: it is not offered back.
   EXPECT_TRUE(headless_->clipboard_offers().empty());
+}
+
+// A paste from the terminal is typed text: the cursor ends behind it, where its tabs and the
+// end of the line put it, and the view follows; the rest of the line stays after it.
+TEST_F(WheelAndPasteTest, APasteLeavesTheCursorBehindThePastedText) {
+  const std::string wide(90, 'x');
+  const std::string cut = "ab" + std::string(78, 'x');
+  std::string many;
+  std::vector<std::string> manyLines;
+  for (int i = 1; i <= 20; ++i) {
+    many += "line\n";
+    manyLines.push_back("line");
+  }
+  manyLines.push_back("end");
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int column;
+    std::vector<int> selection;  // Select's anchor column and line, cursor column and line
+    std::string pasted;
+    std::vector<std::string> want;
+    int wantColumn, wantLine, wantTop;
+  } cases[] = {
+      {"inside a line", {"abcd"}, 3, {}, "XY", {"abXYcd"}, 5, 1, 1},
+      {"behind the text", {"ab"}, 6, {}, "X", {"ab   X"}, 7, 1, 1},
+      {"a tab", {"ab"}, 3, {}, "\tX", {"ab      X"}, 10, 1, 1},
+      {"over a selection", {"abcd"}, 2, {2, 1, 4, 1}, "X", {"aXd"}, 3, 1, 1},
+      {"lines", {"abcd", "z"}, 3, {}, "one\ntwo", {"abone", "twocd", "z"}, 4, 2, 1},
+      {"a tab on the last line", {"abcd"}, 3, {}, "one\n\tX", {"abone", "        Xcd"}, 10, 2, 1},
+      {"a line end last", {"abcd"}, 3, {}, "one\n", {"abone", "cd"}, 1, 2, 1},
+      {"more than the line holds", {"abcd"}, 3, {}, wide, {cut}, 81, 1, 1},
+      {"more lines than the view shows", {"end"}, 1, {}, many, manyLines, 1, 21, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextZone* zone = MakeZone();  // 80 characters a line, 8 text rows
+    SetLines(zone, c.lines);
+    OpenFocused(zone);
+    zone->SetCursor(c.column, 1, true);
+    if (!c.selection.empty()) {
+      zone->Select(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+    }
+    headless_->Paste(c.pasted);
+    Drain();
+    EXPECT_EQ(Lines(zone), c.want);
+    int column, line;
+    zone->GetCursor(column, line);
+    EXPECT_EQ(column, c.wantColumn);
+    EXPECT_EQ(line, c.wantLine);
+    EXPECT_EQ(zone->TopLine(), c.wantTop);
+    EXPECT_FALSE(zone->HasSelection());
+    // Only the terminal's paste moves the cursor: Shift+Insert typed by the user keeps it
+    // where the text begins.
+    EXPECT_FALSE(application_->PastingFromTerminal());
+    application_->CloseAll();
+    zones_.clear();
+  }
 }
 
 TEST_F(WheelAndPasteTest, APasteIntoAReadOnlyZoneOnlyFillsTheClipboard) {

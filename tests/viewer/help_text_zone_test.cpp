@@ -377,6 +377,37 @@ TEST_F(HelpTextZoneTest, EscapeClosesTheWindowAndTextKeysChangeNothing) {
   EXPECT_FALSE(window_->IsOpened());
 }
 
+// Ctrl+C copies the selection as Ctrl+Insert does; nothing is copied without one, and the
+// keys that would change the text change nothing.
+TEST_F(HelpTextZoneTest, CtrlCCopiesTheSelection) {
+  const struct {
+    const char* what;
+    std::uint8_t character, scan, shift;
+    bool selected;
+    std::string clipboard;
+  } cases[] = {
+      {"Ctrl+C", 0x03, 0x2E, 0x04, true, "See Second"},
+      {"Ctrl+Insert", 0x00, 0x92, 0x04, true, "See Second"},
+      {"Ctrl+C without a selection", 0x03, 0x2E, 0x04, false, "old"},
+      {"Ctrl+X", 0x18, 0x2D, 0x04, true, "old"},
+      {"Ctrl+V", 0x16, 0x2F, 0x04, true, "old"},
+  };
+  Open();
+  const std::vector<std::string> before = Lines();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    application_->SetClipboard("old");
+    zone()->ClearSelection();
+    if (c.selected) zone()->Select(1, 1, 11, 1);
+    headless_->TypeKey(c.character, c.scan, c.shift);
+    for (int i = 0; i < 3; ++i) application_->Step();
+    EXPECT_EQ(application_->Clipboard(), c.clipboard);
+    EXPECT_EQ(zone()->HasSelection(), c.selected);
+    EXPECT_EQ(Lines(), before);
+    EXPECT_TRUE(window_->IsOpened());
+  }
+}
+
 TEST_F(HelpTextZoneTest, LoadingAnotherFileForgetsTheFirst) {
   Open();
   Alt(0x31);

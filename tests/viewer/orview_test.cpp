@@ -74,7 +74,7 @@ TEST(OrviewTest, ConsoleAnswersAndExitCodes) {
       {{"--version", "x"}, 0, dos::VersionText("orview"), ""},
       {{std::string(PATH_MAX + 10, 'n')}, 1, std::string(kInvalidFileName), ""},
       // A name the viewer would show: the screen is not taken without a terminal.
-      {{"manual"}, 1, "", std::string(kNeedsTerminal)},
+      {{"manual"}, 1, "", "ORVIEW needs a terminal: its standard output is not one.\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = RunOrview(c.args);

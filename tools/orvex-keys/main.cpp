@@ -120,6 +120,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 1;
   }
+  if (const std::string missing = orvex::dos::MissingTerminal("orvex-keys"); !missing.empty()) {
+    std::fputs(missing.c_str(), stderr);
+    return 1;
+  }
   orvex::SetPointerMode(orvex::PointerDriver);  // needs no data files
   orvex::SetScreenCallbacks({nullptr, &DrawAll});
   orvex::ScreenStart();

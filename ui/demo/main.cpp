@@ -2,8 +2,10 @@
 // with push buttons and scroll bars in them. The close box, Alt+F4 and Escape close the
 // active window, Alt+F6 cycles through them, a press on a lower window raises it; closing
 // the last one ends the program.
+#include <cstdio>
 #include <string>
 
+#include "host/dos/program_options.h"
 #include "platform/colours.h"
 #include "platform/keys.h"
 #include "platform/vocabulary.h"
@@ -34,6 +36,10 @@ class DemoWindow : public TWindow {
 }  // namespace
 
 int main() {
+  if (const std::string missing = orvex::dos::MissingTerminal("orvex-demo"); !missing.empty()) {
+    std::fputs(missing.c_str(), stderr);
+    return 1;
+  }
   orvex::TApplication application(orvex::kEnglish);
   DemoWindow first(orvex::kBlue, 3, 2, 40, 12, "First");
   TPushButton ok(&first, 4, 8, 12, "~OK", orvex::kButtonDefault, 3, true);

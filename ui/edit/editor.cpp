@@ -139,11 +139,23 @@ class TLabel : public TObject {
   std::string text_;
 };
 
-// The main window: F2 saves, F1 shows the manual, Escape closes.
+// The main window: F2 saves, F1 shows the manual, Escape closes. Ctrl+C, Ctrl+X and Ctrl+V
+// copy, cut and paste as Ctrl+Insert, Shift+Delete and Shift+Insert do: many terminals keep
+// those keys for their own selection.
 class EditorWindow : public TWindow {
  public:
   using TWindow::TWindow;
   bool HandleKey(int key, int character) override {
+    switch (key) {
+      case kKeyCtrlC:
+        return TWindow::HandleKey(kKeyCtrlInsert, 0xFF);
+      case kKeyCtrlX:
+        return TWindow::HandleKey(kKeyShiftDelete, 0xFF);
+      case kKeyCtrlV:
+        return TWindow::HandleKey(kKeyShiftInsert, 0xFF);
+      default:
+        break;
+    }
     if (key == kKeyF2) {
       editor->Save();
       return true;

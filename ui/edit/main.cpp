@@ -39,14 +39,16 @@ const char kUsage[] =
     "\n"
     "Keys: F1 shows the manual; F2 or Alt+S saves; Alt+C, Escape, Alt+F4 or the close\n"
     "box closes and asks whether to save unsaved changes. Shift with the moving keys\n"
-    "selects, Ctrl+Insert copies, Shift+Delete cuts, Shift+Insert pastes, Insert\n"
-    "switches between inserting and overwriting, Ctrl+Y deletes a line. The mouse\n"
-    "places the cursor, selects and presses the buttons; its wheel scrolls. A paste\n"
-    "from the terminal is inserted as it is. After every command the keys go to the\n"
-    "text again.\n"
+    "selects, Ctrl+Insert or Ctrl+C copies, Shift+Delete or Ctrl+X cuts, Shift+Insert\n"
+    "or Ctrl+V pastes (the cursor stays before the text), Insert switches between\n"
+    "inserting and overwriting, Ctrl+Y deletes a line. The mouse places the cursor,\n"
+    "selects and presses the buttons; its wheel scrolls. A paste from the terminal is\n"
+    "inserted as it is, as if typed. After every command the keys go to the text\n"
+    "again.\n"
     "\n"
     "Exit code: 0 when the editor ends normally or this page was asked for, 1 when\n"
-    "the file cannot be opened or the command line holds more than one name.\n";
+    "the file cannot be opened, the command line holds more than one name or there\n"
+    "is no terminal.\n";
 
 // The compiled manual: beside the program, else in the build tree above its bin folder, else
 // where an install puts it (share/orvex/help beside the program's bin folder).
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
   if (!check.error.empty()) {
     std::fprintf(stderr, "orvex-edit: \"%s\" cannot be opened: %s.\n",
                  orvex::dos::NameToUtf8(fileName).c_str(), check.error.c_str());
+    return 1;
+  }
+  if (const std::string missing = orvex::dos::MissingTerminal("orvex-edit"); !missing.empty()) {
+    std::fputs(missing.c_str(), stderr);
     return 1;
   }
   EditorApplication application(orvex::kEnglish);

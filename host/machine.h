@@ -64,6 +64,11 @@ class Machine {
   bool greek() const { return greek_; }
   void SetScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
   const ScreenHooks& hooks() const { return hooks_; }
+  // Called once when the terminal goes away (a hang-up, its input closed or failing), just
+  // before the program ends: the last chance to keep the user's work. There is no screen and
+  // no input any more; the hook must not wait for either.
+  void SetTerminalLostHook(std::function<void()> hook) { terminal_lost_ = std::move(hook); }
+  const std::function<void()>& terminal_lost_hook() const { return terminal_lost_; }
 
   FrontEnd& front_end();
 
@@ -80,6 +85,7 @@ class Machine {
   std::unique_ptr<FrontEnd> front_end_;
   bool greek_ = false;
   ScreenHooks hooks_;
+  std::function<void()> terminal_lost_;
 };
 
 // The machine of this process.

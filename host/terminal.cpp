@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +33,6 @@ namespace orvex::host {
 namespace {
 
 constexpr const char* kRestore = kTerminalRestore;
-constexpr const char* kTakeOver = kTerminalTakeOver;
 // A key counts as held while its repeats come at most this far apart (terminals report no
 // releases; key repeat comes faster than this).
 constexpr int kKeyHoldMs = 60;
@@ -40,6 +41,10 @@ volatile std::sig_atomic_t g_acquired = 0;
 volatile std::sig_atomic_t g_winch = 0;
 volatile std::sig_atomic_t g_tstp = 0;
 volatile std::sig_atomic_t g_cont = 0;
+volatile std::sig_atomic_t g_hangup = 0;
+// While a terminal front end runs, a hang-up is taken in its next round (where the program
+// can still keep the user's work) instead of in the signal handler.
+volatile std::sig_atomic_t g_defer_hangup = 0;
 int g_in_fd = STDIN_FILENO;
 int g_out_fd = STDOUT_FILENO;
 struct termios g_saved;
@@ -120,6 +125,15 @@ void DrainWake() {
   }
 }
 
+void OnHangUp(int sig) {
+  if (!g_defer_hangup) {
+    OnFatalSignal(sig);
+    return;
+  }
+  g_hangup = 1;
+  Wake();
+}
+
 void OnWinch(int) {
   g_winch = 1;
   Wake();
@@ -151,7 +165,7 @@ void InstallHandlers() {
     // A signal the program was started to ignore (nohup) stays ignored.
     struct sigaction current;
     if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    Install(sig, OnFatalSignal, &g_previous[sig]);
+    Install(sig, sig == SIGHUP ? OnHangUp : OnFatalSignal, &g_previous[sig]);
   }
   Install(SIGWINCH, OnWinch, nullptr);
   Install(SIGCONT, OnCont, nullptr);
@@ -174,7 +188,11 @@ void CatchStops(bool catch_them) {
 
 class Terminal : public FrontEnd {
  public:
-  explicit Terminal(Machine& machine) : machine_(machine), terminfo_(std::getenv("TERM")) {
+  explicit Terminal(Machine& machine)
+      : machine_(machine),
+        terminfo_(std::getenv("TERM")),
+        mouse_(WantsMouseReports(std::getenv("STY"), std::getenv("ORVEX_MOUSE"))) {
+    g_defer_hangup = 1;
     renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM"),
                                              std::getenv("NO_COLOR"), terminfo_));
     renderer_.set_scroll_capabilities(ScrollCapabilitiesOf(terminfo_));
@@ -183,7 +201,10 @@ class Terminal : public FrontEnd {
     ReadSize();
     machine_.video().set_vga_present(false);
   }
-  ~Terminal() override { Release(); }
+  ~Terminal() override {
+    Release();
+    g_defer_hangup = 0;
+  }
 
   void Pump(int wait_ms) override {
     // Waiting wheel turns and pastes do not count: a program that never reads them must
@@ -262,12 +283,14 @@ class Terminal : public FrontEnd {
     raw_ = raw;
     g_acquired = 1;
     CatchStops(true);
+    WriteAll(g_out_fd, kTerminalSaveModes, std::strlen(kTerminalSaveModes));
     TakeOver();
   }
 
   void TakeOver() {
     tcsetattr(g_in_fd, TCSAFLUSH, &raw_);
-    WriteAll(g_out_fd, kTakeOver, std::strlen(kTakeOver));
+    const char* take_over = mouse_ ? kTerminalTakeOver : kTerminalTakeOverWithoutMouse;
+    WriteAll(g_out_fd, take_over, std::strlen(take_over));
     // A region left behind by a program stopped before it could reset it.
     const std::string reset = renderer_.RegionReset(rows_);
     WriteAll(g_out_fd, reset.data(), reset.size());
@@ -363,7 +386,30 @@ class Terminal : public FrontEnd {
     return revents != 0 ? 1 : 0;
   }
 
+  // The terminal went away (a hang-up, its input closed or failing): the program's hook keeps
+  // what it can, then the program ends as a hang-up ends it (by the signal, or with exit
+  // code 1 where hang-ups are ignored). Nothing returns from here.
+  [[noreturn]] void TerminalLost() {
+    hung_up_ = true;
+    RestoreTerminal();  // still there when only the signal came
+    static bool ending = false;
+    if (!ending) {
+      ending = true;
+      if (const std::function<void()>& hook = machine_.terminal_lost_hook()) hook();
+    }
+    std::fflush(nullptr);
+    struct sigaction current;
+    if (sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      struct sigaction previous = g_previous[SIGHUP];
+      if (previous.sa_handler == SIG_IGN) previous.sa_handler = SIG_DFL;
+      sigaction(SIGHUP, &previous, nullptr);
+      raise(SIGHUP);
+    }
+    _exit(1);
+  }
+
   void Service(int timeout_ms, bool hooks) {
+    if (g_hangup) TerminalLost();
     if (hooks) HandleSignals();
     Flush();
     short revents = 0;
@@ -382,17 +428,17 @@ class Terminal : public FrontEnd {
     machine_.watches().TakeEvents();
     struct pollfd p = {g_in_fd, POLLIN, revents};
     if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // The terminal went away (it may still report itself readable, at its end): end as a
-      // hang-up does (unless hang-ups are ignored).
-      hung_up_ = true;
-      RestoreTerminal();
-      raise(SIGHUP);
+      // The terminal went away (it may still report itself readable, at its end).
+      TerminalLost();
     } else if (ready > 0 && (p.revents & POLLIN)) {
       char buffer[4096];
       for (int round = 0; round < 16; ++round) {
         ssize_t n = read(g_in_fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) TerminalLost();  // the input fails
+        if (n == 0 && round == 0 && ++empty_reads_ >= kEmptyReadsLost) TerminalLost();
         if (n <= 0) break;
+        empty_reads_ = 0;
         parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
         if (n < static_cast<ssize_t>(sizeof buffer)) break;
       }
@@ -419,8 +465,13 @@ class Terminal : public FrontEnd {
     machine_.mouse().TakeInput(0);
     if (suspend) g_tstp = 1;
     // Signals that came during the wait are taken now, not at the next poll.
+    if (g_hangup) TerminalLost();
     if (hooks) HandleSignals();
   }
+
+  // Input said to be waiting that reads as nothing, this many times in a row, is an input
+  // that was closed.
+  static constexpr int kEmptyReadsLost = 3;
 
   Machine& machine_;
   Terminfo terminfo_;  // what the terminal can do, by its TERM
@@ -434,6 +485,8 @@ class Terminal : public FrontEnd {
   bool sounding_ = false;
   bool in_hooks_ = false;
   bool hung_up_ = false;
+  bool mouse_ = true;  // mouse reports asked for
+  int empty_reads_ = 0;
   struct termios raw_ = {};
 };
 

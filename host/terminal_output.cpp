@@ -1,9 +1,12 @@
 #include "host/terminal_output.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "host/dos/codepage.h"
@@ -88,6 +91,19 @@ ColorMode DetectColorMode(const char* colorterm, const char* term, const char* n
 
 ColorMode DetectColorMode(const char* colorterm, const char* term, const char* no_color) {
   return DetectColorMode(colorterm, term, no_color, Terminfo(term));
+}
+
+bool WantsMouseReports(const char* sty, const char* orvex_mouse) {
+  const auto said = [&](std::initializer_list<const char*> words) {
+    if (orvex_mouse == nullptr) return false;
+    for (const char* word : words) {
+      if (strcasecmp(orvex_mouse, word) == 0) return true;
+    }
+    return false;
+  };
+  if (said({"on", "yes", "1"})) return true;
+  if (said({"off", "no", "0"})) return false;
+  return sty == nullptr || *sty == '\0';
 }
 
 bool ScrollCapabilities::usable() const {

@@ -15,15 +15,31 @@ namespace orvex::host {
 class VideoAdapter;
 
 // Taking the terminal over: main screen saved, autowrap off (the last cell never scrolls),
-// cursor hidden, mouse presses, releases and drags reported in SGR form, pastes bracketed,
-// screen cleared.
+// cursor hidden, a key pressed with Alt sent as Escape and the key (modes 1036 and 1039, which
+// xterm's family reads; without them stock xterm sends an accented letter for Alt+letter),
+// mouse presses, releases and drags reported in SGR form, pastes bracketed, screen cleared.
 inline constexpr char kTerminalTakeOver[] =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[0m\x1b[2J";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1036h\x1b[?1039h\x1b[?1002h\x1b[?1006h\x1b[?2004h"
+    "\x1b[0m\x1b[2J";
+// The same without mouse reports, where they cost the Escape key (see WantsMouseReports).
+inline constexpr char kTerminalTakeOverWithoutMouse[] =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1036h\x1b[?1039h\x1b[?2004h\x1b[0m\x1b[2J";
+// Sent once before the first take-over: the terminal keeps its own settings of the Alt modes,
+// which the restore puts back (a user who set them keeps them).
+inline constexpr char kTerminalSaveModes[] = "\x1b[?1036s\x1b[?1039s";
 // Giving it back: any sequence cut short by a signal cancelled (CAN), pastes plain again,
-// mouse reporting off, colours and cursor shape reset, autowrap on, cursor shown, main
-// screen back.
+// mouse reporting off, colours and cursor shape reset, autowrap on, cursor shown, the Alt
+// modes as they were, the screen cleared (a terminal without a second screen keeps no last
+// frame of ours), main screen back.
 inline constexpr char kTerminalRestore[] =
-    "\x18\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x18\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036r"
+    "\x1b[?1039r\x1b[H\x1b[2J\x1b[?1049l";
+
+// Whether the program asks for mouse reports. GNU screen (which sets STY) holds a lone Escape
+// byte while the mouse is reported, until the next key comes, and sends both together: the
+// Escape key would do nothing, and Escape then a letter would arrive as Alt+letter. So under
+// screen the mouse is not reported unless ORVEX_MOUSE says "on"; "off" turns it off anywhere.
+bool WantsMouseReports(const char* sty, const char* orvex_mouse);
 
 // Texts longer than this are not offered to the terminal's clipboard: terminals refuse or
 // cut long ones, and a cut clipboard is worse than the previous one.

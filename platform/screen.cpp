@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "host/machine.h"
 #include "platform/fatal.h"
@@ -514,6 +515,10 @@ int MemoryStatusShown() {
 
 void SetScreenCallbacks(const ScreenCallbacks& newCallbacks) {
   callbacks = newCallbacks;
+}
+
+void SetTerminalLostHandler(std::function<void()> handler) {
+  host::TheMachine().SetTerminalLostHook(std::move(handler));
 }
 
 }  // namespace orvex

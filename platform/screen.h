@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orvex {
@@ -71,5 +72,10 @@ struct ScreenCallbacks {
   void (*restarted)() = nullptr;         // the screen was started again at the display's size
 };
 void SetScreenCallbacks(const ScreenCallbacks& callbacks);
+
+// Called once when the terminal goes away (a hang-up, its input closed or failing), just
+// before the program ends: the last chance to keep the user's work, with no screen and no
+// input. An empty function removes it.
+void SetTerminalLostHandler(std::function<void()> handler);
 
 }  // namespace orvex

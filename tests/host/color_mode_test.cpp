@@ -77,6 +77,32 @@ TEST(ColorModeTest, EnvironmentAndTerminfoChooseTheColours) {
   std::filesystem::remove_all(dir);
 }
 
+// GNU screen (STY) holds a lone Escape while the mouse is reported: no reports there unless
+// ORVEX_MOUSE asks for them.
+TEST(MouseChoiceTest, ScreenAndTheUsersSetting) {
+  struct {
+    const char* sty;
+    const char* setting;
+    bool reports;
+  } cases[] = {
+      {nullptr, nullptr, true},
+      {"", nullptr, true},
+      {"4242.pts-1.host", nullptr, false},
+      {"4242.pts-1.host", "on", true},
+      {"4242.pts-1.host", "YES", true},
+      {"4242.pts-1.host", "1", true},
+      {"4242.pts-1.host", "maybe", false},
+      {nullptr, "off", false},
+      {nullptr, "No", false},
+      {nullptr, "0", false},
+      {nullptr, "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WantsMouseReports(c.sty, c.setting), c.reports)
+        << (c.sty ? c.sty : "-") << " " << (c.setting ? c.setting : "-");
+  }
+}
+
 }  // namespace
 }  // namespace orvex::host
 

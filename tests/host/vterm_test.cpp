@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "emulator.h"
@@ -387,6 +388,9 @@ class PtyTest : public ::testing::Test {
       if (ignore_hangup_) signal(SIGHUP, SIG_IGN);  // as nohup leaves it
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
+      unsetenv("STY");
+      unsetenv("ORVEX_MOUSE");
+      for (const auto& [name, value] : env_) setenv(name, value, 1);
       execl(HOST_DEMO_PATH, HOST_DEMO_PATH, argument_, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -463,8 +467,9 @@ class PtyTest : public ::testing::Test {
   }
 
   bool ignore_hangup_ = false;
-  const char* argument_ = nullptr;  // for the demo
-  std::string raw_;                 // every byte the program wrote
+  std::vector<std::pair<const char*, const char*>> env_;  // set for the program
+  const char* argument_ = nullptr;                        // for the demo
+  std::string raw_;                                       // every byte the program wrote
   Emulator term_{30, 100};
   int columns_ = 100;
   int master_ = -1;
@@ -507,6 +512,46 @@ TEST_F(PtyTest, KeysMouseResizeAndNormalEnd) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectGivenBack();
+  // The terminal's own Alt modes are kept before the take-over and put back at the end.
+  EXPECT_EQ(raw_.find(std::string(kTerminalSaveModes) + kTerminalTakeOver), 0u);
+  EXPECT_NE(raw_.rfind(kTerminalRestore), std::string::npos);
+}
+
+// Under GNU screen (STY set) the mouse is not reported, so that screen passes a lone Escape
+// on at once; ORVEX_MOUSE turns it on there, or off anywhere.
+class UnderScreenTest : public PtyTest {
+ protected:
+  UnderScreenTest() { env_ = {{"STY", "4242.pts-1.host"}}; }
+};
+TEST_F(UnderScreenTest, NoMouseReportsAndEscapeStillWorks) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  EXPECT_TRUE(term_.altscreen);
+  EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_NONE);
+  EXPECT_TRUE(term_.BracketsPastes());
+  Send("\x1b");
+  ASSERT_TRUE(Until([&] { return RowHas(2, "key 1B 01 0"); }));
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectGivenBack();
+}
+
+class MouseAskedUnderScreenTest : public PtyTest {
+ protected:
+  MouseAskedUnderScreenTest() { env_ = {{"STY", "4242.pts-1.host"}, {"ORVEX_MOUSE", "on"}}; }
+};
+TEST_F(MouseAskedUnderScreenTest, TheMouseIsReported) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_DRAG);
+}
+
+class MouseOffTest : public PtyTest {
+ protected:
+  MouseOffTest() { env_ = {{"ORVEX_MOUSE", "off"}}; }
+};
+TEST_F(MouseOffTest, TheMouseIsNotReported) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_NONE);
 }
 
 TEST_F(PtyTest, WheelPasteAndClipboard) {
@@ -587,15 +632,15 @@ class HangUpIgnoredTest : public PtyTest {
   HangUpIgnoredTest() { ignore_hangup_ = true; }
 };
 
-TEST_F(HangUpIgnoredTest, ATerminalThatWentAwayLeavesTheProgramIdle) {
+// Hang-ups ignored (nohup): the input that ended still ends the program, at once, with exit
+// code 1, instead of leaving it running with no terminal.
+TEST_F(HangUpIgnoredTest, ATerminalThatWentAwayEndsTheProgram) {
   ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
   close(master_);  // the terminal window is closed
   master_ = -1;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  long before = CpuTicks();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  long used = CpuTicks() - before;
-  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "the program spins on the closed terminal";
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The full-screen programs run where they have no terminal: with their output on a pipe, or
 // their input on a pipe in a session without a controlling terminal, each says on standard
 // error that it needs one and ends at once with exit code 1, drawing nothing. Input from a
-// pipe is fine while the process still has its terminal to read the keys from.
+// pipe is fine while the process still has its terminal to read the keys from. When the
+// terminal goes away under a running program, it ends at once; orvex-edit first writes
+// unsaved changes beside its file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,9 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +163,188 @@ TEST(NeedsTerminalTest, InputFromElsewhereStillReadsTheTerminal) {
   }
   EXPECT_EQ(Wait(pid, master), 0);
   ::close(master);
+}
+
+// How the terminal goes away under a running program.
+enum class Loss {
+  kClosed,         // the terminal window is closed (its master side): a hang-up
+  kClosedIgnored,  // the same under nohup: no signal, only the input ends
+  kSignal,         // SIGHUP sent while the terminal is still there
+};
+
+struct Running {
+  pid_t pid = -1;
+  int master = -1;
+  int err = -1;  // the read end of the program's standard error
+};
+
+// The program on a pseudo-terminal of its own, standard error on a pipe, once it has taken
+// the screen.
+Running Start(const std::vector<std::string>& argv, Loss loss) {
+  Running run;
+  int err[2];
+  if (::pipe(err) != 0) return run;
+  struct winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  run.pid = ::forkpty(&run.master, nullptr, nullptr, &size);
+  if (run.pid == 0) {
+    if (loss == Loss::kClosedIgnored) ::signal(SIGHUP, SIG_IGN);
+    ::dup2(err[1], 2);
+    ::setenv("TERM", "xterm-256color", 1);
+    Exec(argv);
+  }
+  ::close(err[1]);
+  run.err = err[0];
+  std::string shown;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shown.find("\x1b[?1049h") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    shown += ReadAvailable(run.master);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return run;
+}
+
+// Takes the terminal away and waits (up to ten seconds) for the end: the wait status, -1 when
+// the program was still running and had to be killed.
+int LoseTerminal(Running& run, Loss loss) {
+  if (loss == Loss::kSignal) {
+    ::kill(run.pid, SIGHUP);
+  } else {
+    ::close(run.master);
+    run.master = -1;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (::waitpid(run.pid, &status, WNOHANG) == run.pid) return status;
+    if (run.master >= 0) ReadAvailable(run.master);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(run.pid, SIGKILL);
+  ::waitpid(run.pid, nullptr, 0);
+  return -1;
+}
+
+std::string Finish(Running& run) {
+  std::string err = ReadAvailable(run.err);
+  for (int fd : {run.master, run.err}) {
+    if (fd >= 0) ::close(fd);
+  }
+  return err;
+}
+
+// Ends as a hang-up ends a program: by the signal, or with exit code 1 where it is ignored.
+void ExpectEndOfHangUp(int status, Loss loss) {
+  ASSERT_NE(status, -1) << "still running after the terminal went away";
+  if (loss == Loss::kClosedIgnored) {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  }
+}
+
+const char* Name(Loss loss) {
+  return loss == Loss::kClosed ? "closed" : loss == Loss::kSignal ? "SIGHUP" : "closed, nohup";
+}
+
+TEST(LostTerminalTest, EachProgramEndsAtOnce) {
+  for (const Program& program : Programs()) {
+    for (const Loss loss : {Loss::kClosed, Loss::kClosedIgnored, Loss::kSignal}) {
+      SCOPED_TRACE(program.name + ", " + Name(loss));
+      Running run = Start(program.argv, loss);
+      ASSERT_GT(run.pid, 0);
+      const int status = LoseTerminal(run, loss);
+      ExpectEndOfHangUp(status, loss);
+      EXPECT_EQ(Finish(run), "");
+    }
+  }
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Unsaved text is written beside the file as NAME.save (a number added when that exists),
+// never over the file, and standard error says where; without changes nothing is written.
+TEST(LostTerminalTest, TheEditorKeepsUnsavedChangesBesideTheFile) {
+  struct Case {
+    const char* name;
+    Loss loss;
+    std::string typed;       // after the editor shows the file
+    bool saveExists;         // a NAME.save is there already
+    std::string kept;        // what the file beside holds, "" for none written
+    const char* keptSuffix;  // its name after the file's
+  } cases[] = {
+      {"typed, closed", Loss::kClosed, "new ", false, "new first\r\nsecond\r\n", ".save"},
+      {"typed, nohup", Loss::kClosedIgnored, "\x1b[B\x1b[Fer", false, "first\r\nseconder\r\n",
+       ".save"},
+      {"typed, signal", Loss::kSignal, "\x19", false, "second\r\n", ".save"},
+      {"a NAME.save there", Loss::kClosed, "x", true, "xfirst\r\nsecond\r\n", ".save.1"},
+      {"nothing typed", Loss::kClosed, "", false, "", ""},
+      {"saved, then closed", Loss::kClosed, "y\x1bs", false, "", ""},
+  };
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvex-lost-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "notes.txt";
+    std::ofstream(file, std::ios::binary) << "first\r\nsecond\r\n";
+    if (c.saveExists) std::ofstream(folder / "notes.txt.save", std::ios::binary) << "old";
+
+    Running run = Start({ORVEX_EDIT_PROGRAM, file.string()}, c.loss);
+    ASSERT_GT(run.pid, 0);
+    std::string shown;
+    if (!c.typed.empty()) {
+      ASSERT_EQ(::write(run.master, c.typed.data(), c.typed.size()),
+                static_cast<ssize_t>(c.typed.size()));
+      // The status line says "Changed" once the keys were taken; a save shows on the disk.
+      const auto taken = [&] {
+        shown += ReadAvailable(run.master);
+        return c.kept.empty() ? Contents(file).starts_with("y")
+                              : shown.find("Changed") != std::string::npos;
+      };
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!taken() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ASSERT_TRUE(taken());
+    }
+    const int status = LoseTerminal(run, c.loss);
+    ExpectEndOfHangUp(status, c.loss);
+    const std::string err = Finish(run);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = {"notes.txt"};
+    if (c.saveExists) want.push_back("notes.txt.save");
+    if (!c.kept.empty() && c.saveExists) want.push_back("notes.txt.save.1");
+    if (!c.kept.empty() && !c.saveExists) want.push_back("notes.txt.save");
+    EXPECT_EQ(names, want);
+    if (c.kept.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      const std::filesystem::path kept = folder / ("notes.txt" + std::string(c.keptSuffix));
+      EXPECT_EQ(Contents(kept), c.kept);
+      EXPECT_EQ(err, "orvex-edit: the terminal went away; the unsaved changes to \"" +
+                         file.string() + "\" are in \"" + kept.string() + "\".\n");
+    }
+    // The file itself is as it was, or as it was saved.
+    EXPECT_EQ(Contents(file),
+              std::string(c.typed == "y\x1bs" ? "yfirst" : "first") + "\r\nsecond\r\n");
+    if (c.saveExists) {
+      EXPECT_EQ(Contents(folder / "notes.txt.save"), "old");
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "ui/edit/editor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -248,9 +252,12 @@ Editor::Editor(EditorApplication& application, std::string fileName, int lineLen
       lineLength_(lineLength),
       manualPath_(std::move(manualPath)) {
   editor = this;
+  // A terminal that goes away (a dropped connection) loses no typed text.
+  SetTerminalLostHandler([this] { KeepUnsavedText(); });
 }
 
 Editor::~Editor() {
+  SetTerminalLostHandler(nullptr);
   if (fit_ != nullptr) application_.SetResizeHandler(nullptr, "");
   fit_.reset();
   if (help_ != nullptr) {
@@ -477,6 +484,66 @@ bool Editor::TrySave() {
   first += "\" was not saved:";
   ShowMessage(first, reason + ".");
   return false;
+}
+
+std::string Editor::WriteBeside() {
+  struct stat original {};
+  const mode_t mode = ::stat(fileName_.c_str(), &original) == 0 ? (original.st_mode & 0666) : 0666;
+  const std::string base = fileName_ + ".save";
+  for (int number = 0; number < 1000; ++number) {
+    const std::string name = number == 0 ? base : base + "." + std::to_string(number);
+    const int descriptor =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    bool ok = true;
+    const auto put = [&](const char* data, std::size_t size) {
+      while (ok && size > 0) {
+        const ssize_t n = ::write(descriptor, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+          data += n;
+          size -= static_cast<std::size_t>(n);
+        }
+      }
+    };
+    for (int line = 1; ok && line <= zone_->LineCount(); ++line) {
+      const int length = zone_->LineLength(line);
+      put(zone_->LineText(line), static_cast<std::size_t>(length));
+      put("\r\n", 2);
+    }
+    ok = ok && ::fsync(descriptor) == 0;
+    const int saved = errno;
+    ok = ::close(descriptor) == 0 && ok;
+    if (ok) return name;
+    ::unlink(name.c_str());
+    errno = saved != 0 ? saved : EIO;
+    return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
+void Editor::KeepUnsavedText() {
+  if (!modified_ || zone_ == nullptr) return;
+  errno = 0;
+  const std::string name = WriteBeside();
+  const std::string file = dos::NameToUtf8(fileName_);
+  if (!name.empty()) {
+    std::fprintf(stderr,
+                 "orvex-edit: the terminal went away; the unsaved changes to \"%s\" are in "
+                 "\"%s\".\n",
+                 file.c_str(), dos::NameToUtf8(name).c_str());
+  } else {
+    std::fprintf(stderr,
+                 "orvex-edit: the terminal went away; the unsaved changes to \"%s\" could not "
+                 "be written beside it: %s.\n",
+                 file.c_str(), std::strerror(errno != 0 ? errno : EIO));
+  }
+  std::fflush(stderr);
 }
 
 void Editor::Save() {

@@ -93,6 +93,13 @@ class Editor {
   bool DialogOpen() const;
   TWindow* TopDialog() const;
   bool Modified() const { return modified_; }
+  // The text written beside the file, as a save writes it, under the file's name plus ".save"
+  // (".save.1", ".save.2", ... when that exists), never over a file that is there: the name
+  // written, or "" with errno set when it could not be.
+  std::string WriteBeside();
+  // When the terminal goes away: unsaved changes are written beside the file and standard
+  // error says where.
+  void KeepUnsavedText();
 
   // The pieces, for the program's tests.
   TWindow* MainWindow() const;

@@ -196,6 +196,7 @@ class Terminal : public FrontEnd {
     renderer_.set_color_mode(DetectColorMode(std::getenv("COLORTERM"), std::getenv("TERM"),
                                              std::getenv("NO_COLOR"), terminfo_));
     renderer_.set_scroll_capabilities(ScrollCapabilitiesOf(terminfo_));
+    parser_.SetKeyStrings(KeyStringsOf(terminfo_));
     tone_ = ioctl(g_out_fd, KIOCSOUND, 0) == 0;
     g_tone = tone_;
     ReadSize();

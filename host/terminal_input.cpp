@@ -6,6 +6,7 @@
 
 #include "host/dos/codepage.h"
 #include "host/mouse.h"
+#include "host/terminfo.h"
 
 namespace orvex::host {
 
@@ -236,6 +237,96 @@ bool CharacterKeystroke(std::uint8_t c, int shift, Keystroke& out) {
   return true;
 }
 
+std::vector<KeyString> KeyStringsOf(const Terminfo& entry) {
+  std::vector<KeyString> strings;
+  // What the fixed forms make of a string: true with the key when it is one key.
+  auto fixed = [](const std::string& bytes, Keystroke& key) {
+    TerminalInputParser parser;
+    parser.Feed(bytes, 0);
+    parser.Expire(TerminalInputParser::kEscapeWaitMs);
+    TerminalEvent event, more;
+    if (!parser.Next(event) || parser.Next(more) || event.kind != TerminalEvent::Kind::kKey) {
+      return false;
+    }
+    key = event.key;
+    return true;
+  };
+  auto add = [&](const std::string& bytes, NamedKey key, int shift) {
+    if (bytes.size() < 2 || static_cast<std::uint8_t>(bytes[0]) != kEsc) return;
+    // "ESC [" and "ESC O" alone are the starts of every other key.
+    if (bytes.size() == 2 && (bytes[1] == '[' || bytes[1] == 'O')) return;
+    Keystroke want, plain;
+    if (!NamedKeystroke(key, shift, want)) return;
+    // Entries describe the keys in the terminal's keypad mode, which the program never asks
+    // for: a string that an unshifted key sends outside that mode stays that key.
+    if (bytes[1] == '[' && fixed(bytes, plain) && plain.shift == 0 && !(plain == want)) return;
+    strings.push_back(KeyString{bytes, key, shift});
+  };
+  struct Named {
+    const char* capability;
+    NamedKey key;
+    int shift;
+  };
+  static constexpr Named kPlain[] = {
+      {"kcuu1", NamedKey::kUp, 0},          {"kcud1", NamedKey::kDown, 0},
+      {"kcuf1", NamedKey::kRight, 0},       {"kcub1", NamedKey::kLeft, 0},
+      {"khome", NamedKey::kHome, 0},        {"kend", NamedKey::kEnd, 0},
+      {"kich1", NamedKey::kInsert, 0},      {"kdch1", NamedKey::kDelete, 0},
+      {"kpp", NamedKey::kPageUp, 0},        {"knp", NamedKey::kPageDown, 0},
+      {"kcbt", NamedKey::kTab, kLeftShift},
+  };
+  for (const Named& n : kPlain) add(entry.String(n.capability), n.key, n.shift);
+  // The modified forms: kUP is Shift+Up, kUP3 to kUP7 add the modifier of xterm's
+  // parameter (3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Shift+Ctrl, 7 Alt+Ctrl).
+  struct Modified {
+    const char* stem;
+    NamedKey key;
+  };
+  static constexpr Modified kModified[] = {
+      {"kUP", NamedKey::kUp},        {"kDN", NamedKey::kDown},   {"kRIT", NamedKey::kRight},
+      {"kLFT", NamedKey::kLeft},     {"kHOM", NamedKey::kHome},  {"kEND", NamedKey::kEnd},
+      {"kIC", NamedKey::kInsert},    {"kDC", NamedKey::kDelete}, {"kPRV", NamedKey::kPageUp},
+      {"kNXT", NamedKey::kPageDown},
+  };
+  for (const Modified& m : kModified) {
+    add(entry.String(m.stem), m.key, kLeftShift);
+    for (int modifier = 3; modifier <= 7; ++modifier) {
+      const std::string name = std::string(m.stem) + static_cast<char>('0' + modifier);
+      add(entry.String(name.c_str()), m.key, FlagsOfModifier(modifier));
+    }
+  }
+  for (int number = 1; number <= 63; ++number) {
+    const std::string name = "kf" + std::to_string(number);
+    const std::string bytes = entry.String(name.c_str());
+    if (bytes.empty()) continue;
+    if (number <= 12) {
+      add(bytes, static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1), 0);
+      continue;
+    }
+    // Beyond F12: the key the string says in xterm's forms ("ESC [ 1 ; 2 P" is Shift+F1)...
+    Keystroke key;
+    if (fixed(bytes, key)) continue;
+    // ... else the numbering of terminals that give F11 to F20 for Shift+F1 to Shift+F10.
+    if (number <= 20) {
+      add(bytes, static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 11), kLeftShift);
+    }
+  }
+  return strings;
+}
+
+const KeyString* TerminalInputParser::MatchKeyString(std::size_t at, bool& wait) const {
+  const std::string_view rest(pending_.data() + at, pending_.size() - at);
+  const KeyString* found = nullptr;
+  for (const KeyString& k : key_strings_) {
+    if (rest.starts_with(k.bytes)) {
+      if (found == nullptr || k.bytes.size() > found->bytes.size()) found = &k;
+    } else if (k.bytes.size() > rest.size() && std::string_view(k.bytes).starts_with(rest)) {
+      wait = true;
+    }
+  }
+  return found;
+}
+
 void TerminalInputParser::Key(std::uint8_t character, std::uint8_t scan, int shift) {
   TerminalEvent event;
   event.kind = TerminalEvent::Kind::kKey;
@@ -346,6 +437,28 @@ std::size_t TerminalInputParser::ParseOne(std::size_t at, bool final, int alt_pr
   auto b = static_cast<std::uint8_t>(pending_[at]);
   int alt = alt_prefix;
   Keystroke key;
+  if (b == kEsc && !key_strings_.empty() && n >= 2) {
+    // The terminal's own key strings first, also after an Escape that stands for Alt.
+    bool wait = false;
+    int alt = alt_prefix;
+    std::size_t used = 0;
+    const KeyString* found = MatchKeyString(at, wait);
+    if (found != nullptr) {
+      used = found->bytes.size();
+    } else if (alt_prefix == 0 && static_cast<std::uint8_t>(pending_[at + 1]) == kEsc) {
+      found = MatchKeyString(at + 1, wait);
+      alt = kAlt;
+      if (found != nullptr) used = found->bytes.size() + 1;
+    }
+    if (wait && !final) return 0;
+    if (found != nullptr) {
+      Keystroke key;
+      if (NamedKeystroke(found->key, found->shift | alt, key)) {
+        Key(key.character, key.scan, key.shift);
+      }
+      return used;
+    }
+  }
   if (b == kEsc) {
     if (n == 1) {
       if (!final) return 0;
@@ -420,12 +533,13 @@ std::size_t TerminalInputParser::ParseUtf8(std::size_t at, bool final, int alt) 
 }
 
 std::size_t TerminalInputParser::ParseSs3(std::size_t at, bool final, int alt) {
-  // ESC O [digits] final
+  // ESC O [digits] final, or ESC O 1 ; digits final: the last number is the modifier.
   std::size_t n = pending_.size() - at;
   std::size_t i = 2;
   int modifier = 0;
-  while (i < n && pending_[at + i] >= '0' && pending_[at + i] <= '9' && i < 6) {
-    modifier = modifier * 10 + (pending_[at + i] - '0');
+  while (i < n && i < 8 &&
+         ((pending_[at + i] >= '0' && pending_[at + i] <= '9') || pending_[at + i] == ';')) {
+    modifier = pending_[at + i] == ';' ? 0 : modifier * 10 + (pending_[at + i] - '0');
     ++i;
   }
   if (i >= n) {

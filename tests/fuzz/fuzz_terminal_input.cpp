@@ -1,5 +1,6 @@
-// Terminal input parser: any bytes, split anywhere and with any timing, give keystrokes,
-// mouse reports, wheel turns and pastes without crashing; pastes hold only text bytes and
+// Terminal input parser: any bytes, split anywhere and with any timing, with or without a
+// terminal's own key strings, give keystrokes, mouse reports, wheel turns and pastes without
+// crashing; pastes hold only text bytes and
 // stay within their limit; nothing stays pending once time has passed. The keystrokes go
 // into the keyboard buffer as the terminal puts them there, where keys are read, Escape is
 // taken from the middle and a key counts as held: no key is lost or reordered but the ones
@@ -141,6 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   bool greek = size > 0 && (data[0] & 0x80);
   parser.set_greek(greek);
+  if (size > 0 && (data[0] & 0x40)) {
+    // Strings of the kinds terminfo entries hold, some the prefix of another.
+    using orvex::host::NamedKey;
+    parser.SetKeyStrings({{"\x1b[a", NamedKey::kUp, orvex::host::kLeftShift},
+                          {"\x1bOa", NamedKey::kUp, orvex::host::kCtrl},
+                          {"\x1b[7^", NamedKey::kHome, orvex::host::kCtrl},
+                          {"\x1b[8$", NamedKey::kEnd, orvex::host::kLeftShift},
+                          {"\x1b[25~", NamedKey::kF3, orvex::host::kLeftShift},
+                          {"\x1b[2", NamedKey::kInsert, 0},
+                          {"\x1b\t", NamedKey::kTab, orvex::host::kLeftShift},
+                          {"\x1b[[A", NamedKey::kF1, 0},
+                          {"\x1bO1;2P", NamedKey::kF1, orvex::host::kLeftShift}});
+  }
   // The whole input as a paste: never longer than what came, only text.
   std::string_view all(reinterpret_cast<const char*>(data), size);
   std::string pasted = orvex::host::PastedText(all, greek);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/mouse.h"
@@ -81,6 +82,8 @@ TEST(TerminalInputTest, SequencesGiveTheBiosKeystroke) {
       {"F11", "\x1b[23~", {0x00, 0x85, 0}},
       {"F12", "\x1b[24~", {0x00, 0x86, 0}},
       {"Shift+F1", "\x1b[1;2P", {0x00, 0x54, S}},
+      {"Shift+F1 (SS3 with parameters)", "\x1bO1;2P", {0x00, 0x54, S}},
+      {"Ctrl+F4 (SS3 with a modifier)", "\x1bO5S", {0x00, 0x61, C}},
       {"Ctrl+F10", "\x1b[21;5~", {0x00, 0x67, C}},
       {"Alt+F4", "\x1b[1;3S", {0x00, 0x6B, A}},
       {"Alt+Shift+F4", "\x1b[1;4S", {0x00, 0x6B, A | S}},
@@ -240,8 +243,10 @@ std::vector<std::string> Drain(TerminalInputParser& parser) {
 }
 
 // The bytes fed in pieces of the given size, all at the same moment, then time passes.
-std::vector<std::string> EventsOf(std::string_view bytes, std::size_t piece = 0) {
+std::vector<std::string> EventsOf(std::string_view bytes, std::size_t piece = 0,
+                                  std::vector<KeyString> strings = {}) {
   TerminalInputParser parser;
+  parser.SetKeyStrings(std::move(strings));
   if (piece == 0) piece = bytes.size();
   for (std::size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece), 0);
   parser.Expire(TerminalInputParser::kPasteWaitMs);
@@ -372,6 +377,45 @@ TEST(TerminalInputTest, APasteWithoutItsEndEndsWhenTheTerminalFallsSilent) {
   EXPECT_EQ(parser.PendingWait(wait / 2 + wait), -1);
   parser.Feed("q\x1b[A", 2 * wait);  // keys again
   EXPECT_EQ(Drain(parser), (std::vector<std::string>{"key 71 10 0", "key E0 48 0"}));
+}
+
+// The terminal's own key strings (from its terminfo entry) come before the fixed forms: keys
+// the fixed forms lack, and the entry's meaning where the two disagree; with Alt as an
+// Escape before them, in any cut of the reads, the longest string winning.
+TEST(TerminalInputTest, TheTerminalsKeyStringsComeFirst) {
+  const std::vector<KeyString> strings = {
+      {"\x1b[a", NamedKey::kUp, S},      {"\x1bOa", NamedKey::kUp, C},
+      {"\x1b[7^", NamedKey::kHome, C},   {"\x1b[8$", NamedKey::kEnd, S},
+      {"\x1b[3$", NamedKey::kDelete, S}, {"\x1b[25~", NamedKey::kF3, S},
+      {"\x1b\t", NamedKey::kTab, S},     {"\x1b[2", NamedKey::kInsert, 0},
+      {"\x1b[2$", NamedKey::kInsert, S},
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"Shift+Up", "\x1b[a", {"key E0 48 2"}},
+      {"Ctrl+Up", "\x1bOa", {"key E0 8D 4"}},
+      {"Ctrl+Home", "\x1b[7^", {"key E0 77 4"}},
+      {"Shift+End, then a key", "\x1b[8$q", {"key E0 4F 2", "key 71 10 0"}},
+      {"Shift+Delete", "\x1b[3$", {"key E0 53 2"}},
+      {"Shift+F3", "\x1b[25~", {"key 00 56 2"}},
+      {"the entry wins: ESC Tab is Shift+Tab", "\x1b\t", {"key 00 0F 2"}},
+      {"the longest string", "\x1b[2$", {"key E0 52 2"}},
+      {"a shorter string once no more comes", "\x1b[2", {"key E0 52 0"}},
+      {"Alt as an Escape before it", "\x1b\x1b[a", {"key 00 98 A"}},
+      {"fixed forms still", "\x1b[A\x1b[1;5D\x1bx", {"key E0 48 0", "key E0 73 4", "key 00 2D 8"}},
+      {"a lone Escape still", "\x1b", {"key 1B 01 0"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {0, 1, 2}) {
+      EXPECT_EQ(EventsOf(c.bytes, piece, strings), c.want) << c.name << ", pieces of " << piece;
+    }
+  }
+  // Without them the same bytes are not those keys.
+  EXPECT_EQ(EventsOf("\x1b[a\x1b[25~"), std::vector<std::string>{});
+  EXPECT_EQ(EventsOf("\x1b\t"), std::vector<std::string>{"key 00 A5 8"});
 }
 
 }  // namespace

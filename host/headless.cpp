@@ -50,8 +50,9 @@ void Headless::SetButtons(int buttons) {
   mouse.Queue(orvex::host::MouseInput{true, 0, 0, buttons});
 }
 
-void Headless::TurnWheel(int column, int row, int direction, int shift) {
-  machine_.mouse().QueueWheel(WheelTurn{column, row, direction < 0 ? -1 : 1, shift & 0x0F});
+void Headless::TurnWheel(int column, int row, int direction, int shift, bool sideways) {
+  machine_.mouse().QueueWheel(
+      WheelTurn{column, row, direction < 0 ? -1 : 1, shift & 0x0F, sideways});
 }
 
 void Headless::Paste(std::string_view text) {

@@ -42,7 +42,8 @@ class Headless : public FrontEnd {
   void MouseInput(int x, int y, int buttons);
 
   // A wheel turn over a cell (from 0): direction -1 up, 1 down; shift flags as keys have them.
-  void TurnWheel(int column, int row, int direction, int shift = 0);
+  // Sideways: -1 left, 1 right.
+  void TurnWheel(int column, int row, int direction, int shift = 0, bool sideways = false);
   // A paste from the terminal, as the terminal front end delivers it (code page 437 text,
   // lines ended by a line feed).
   void Paste(std::string_view text);

@@ -34,12 +34,14 @@ struct MouseInput {
 };
 
 // A turn of the wheel from a front end: the cell under it (from 0), -1 up (away from the
-// user) or 1 down, and the shift flags held (kLeftShift, kCtrl, kAlt of keyboard.h).
+// user) or 1 down, and the shift flags held (kLeftShift, kCtrl, kAlt of keyboard.h); a
+// sideways turn is -1 left or 1 right.
 struct WheelTurn {
   int column = 0;
   int row = 0;
   int direction = 0;
   int shift = 0;
+  bool sideways = false;
   friend bool operator==(const WheelTurn&, const WheelTurn&) = default;
 };
 

@@ -454,7 +454,7 @@ class Terminal : public FrontEnd {
             MouseInput{false, event.mouse.column * 8, event.mouse.row * 8, event.mouse.buttons});
       } else if (event.kind == TerminalEvent::Kind::kWheel) {
         const TerminalWheel& w = event.wheel;
-        machine_.mouse().QueueWheel(WheelTurn{w.column, w.row, w.direction, w.shift});
+        machine_.mouse().QueueWheel(WheelTurn{w.column, w.row, w.direction, w.shift, w.sideways});
       } else if (event.kind == TerminalEvent::Kind::kPaste) {
         machine_.keyboard().PushPaste(std::move(event.text));
       } else if (event.key.character == 0x1A && event.key.shift == kCtrl) {

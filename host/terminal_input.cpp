@@ -342,15 +342,16 @@ void TerminalInputParser::Mouse(int column, int row, int buttons) {
 }
 
 void TerminalInputParser::Wheel(int column, int row, int code) {
-  // Buttons 64 and 65 turn the wheel; 66 and 67 (a tilting wheel) are not ours.
-  if ((code & 3) > 1) return;
+  // Buttons 64 and 65 turn the wheel up and down, 66 and 67 (a tilted wheel, a touchpad)
+  // sideways, left and right.
   int shift = 0;
   if (code & 4) shift |= kLeftShift;
   if (code & 8) shift |= kAlt;
   if (code & 16) shift |= kCtrl;
   TerminalEvent event;
   event.kind = TerminalEvent::Kind::kWheel;
-  event.wheel = TerminalWheel{std::max(column, 0), std::max(row, 0), (code & 1) ? 1 : -1, shift};
+  event.wheel = TerminalWheel{std::max(column, 0), std::max(row, 0), (code & 1) ? 1 : -1, shift,
+                              (code & 2) != 0};
   events_.push_back(event);
 }
 

@@ -24,12 +24,14 @@ struct TerminalMouse {
 };
 
 // A turn of the mouse wheel: the cell (from 0), -1 up (away from the user) or 1 down, and
-// the shift flags held (kLeftShift, kCtrl, kAlt).
+// the shift flags held (kLeftShift, kCtrl, kAlt). A sideways turn (a tilted wheel or a
+// touchpad, buttons 6 and 7) is -1 left or 1 right.
 struct TerminalWheel {
   int column = 0;
   int row = 0;
   int direction = 0;
   int shift = 0;
+  bool sideways = false;
   friend bool operator==(const TerminalWheel&, const TerminalWheel&) = default;
 };
 

@@ -354,6 +354,13 @@ void WaitMouseRelease() {
 }
 
 bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags) {
+  bool sideways = false;
+  if (!ReadWheel(column, row, direction, shiftFlags, sideways)) return false;
+  if (sideways) shiftFlags |= 0x02;  // left Shift
+  return true;
+}
+
+bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags, bool& sideways) {
   host::WheelTurn turn;
   if (!pointer.present || !Driver().TakeWheel(turn)) return false;
   const host::VideoAdapter& video = Machine().video();
@@ -361,6 +368,7 @@ bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags) {
   row = std::clamp(turn.row + 1, 1, std::max(video.rows(), 1));
   direction = turn.direction < 0 ? -1 : 1;
   shiftFlags = turn.shift & 0x0F;
+  sideways = turn.sideways;
   return true;
 }
 

@@ -40,7 +40,11 @@ MouseRelease LastMouseRelease();
 // -1 up (away from the user) or 1 down, and the BIOS shift flags held (bit 0 and 1 Shift,
 // 2 Ctrl, 3 Alt). False when no turn is waiting or there is no mouse. Turns come in with
 // the polls of ReadMouse and KeyWaiting; this call does not wait.
+// A sideways turn (a tilted wheel, a touchpad) comes as a turn with Shift held, -1 left or
+// 1 right: what the library scrolls sideways.
 bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags);
+// The same, telling a sideways turn apart (sideways set, shift flags as they were held).
+bool ReadWheel(int& column, int& row, int& direction, int& shiftFlags, bool& sideways);
 
 // State for diagnostics and tests.
 int PointerHideLevel();

@@ -226,8 +226,9 @@ std::string Describe(const TerminalEvent& event) {
                     event.mouse.buttons);
       return line;
     case TerminalEvent::Kind::kWheel:
-      std::snprintf(line, sizeof line, "wheel %d,%d %+d %X", event.wheel.column, event.wheel.row,
-                    event.wheel.direction, event.wheel.shift);
+      std::snprintf(line, sizeof line, "wheel %d,%d %+d %X%s", event.wheel.column, event.wheel.row,
+                    event.wheel.direction, event.wheel.shift,
+                    event.wheel.sideways ? " sideways" : "");
       return line;
     case TerminalEvent::Kind::kPaste:
       return "paste " + event.text;
@@ -271,7 +272,13 @@ TEST(TerminalInputTest, WheelReportsAreTurnsAtACellNeverPresses) {
       {"Ctrl+Shift", "\x1b[<85;1;1M", {"wheel 0,0 +1 6"}},
       {"X10 form", "\x1b[M`!!\x1b[Ma\"#", {"wheel 0,0 -1 0", "wheel 1,2 +1 0"}},
       {"a release form is no turn", "\x1b[<64;5;3m", {}},
-      {"tilt wheel", "\x1b[<66;5;3M\x1b[<67;5;3M", {}},
+      {"sideways: a tilted wheel, a touchpad",
+       "\x1b[<66;5;3M\x1b[<67;5;3M\x1b[<71;1;1M",
+       {"wheel 4,2 -1 0 sideways", "wheel 4,2 +1 0 sideways", "wheel 0,0 +1 2 sideways"}},
+      {"sideways, X10 form",
+       "\x1b[Mb!!\x1b[Mc!!",
+       {"wheel 0,0 -1 0 sideways", "wheel 0,0 +1 0 sideways"}},
+      {"a sideways release form is no turn", "\x1b[<66;5;3m", {}},
       {"move with the wheel held", "\x1b[<96;5;3M", {}},
       {"extra buttons", "\x1b[<128;5;3M", {}},
       {"a turn between press and release leaves the button held",

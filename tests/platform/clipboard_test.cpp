@@ -21,13 +21,18 @@ TEST_F(PlatformTest, WheelTurnsComeInOrderAtTheirCellWithinTheScreen) {
   struct Case {
     int column, row, direction, shift;  // as the front end gives them (cells from 0)
     int want_column, want_row, want_direction, want_shift;
+    bool sideways = false;  // comes with Shift held, what scrolls sideways
   } cases[] = {
       {0, 0, -1, 0, 1, 1, -1, 0},
       {79, 24, 1, 0x02, 80, 25, 1, 0x02},
       {10, 5, 1, 0x04 | 0x08, 11, 6, 1, 0x0C},
       {130, 60, -1, 0, 80, 25, -1, 0},  // the terminal was wider a moment ago
+      {4, 4, -1, 0, 5, 5, -1, 0x02, true},
+      {4, 4, 1, 0x04, 5, 5, 1, 0x06, true},
   };
-  for (const Case& c : cases) headless_->TurnWheel(c.column, c.row, c.direction, c.shift);
+  for (const Case& c : cases) {
+    headless_->TurnWheel(c.column, c.row, c.direction, c.shift, c.sideways);
+  }
   int column, row, button;
   ReadMouse(column, row, button);
   EXPECT_EQ(button, 0);  // a turn is no press
@@ -41,6 +46,13 @@ TEST_F(PlatformTest, WheelTurnsComeInOrderAtTheirCellWithinTheScreen) {
   }
   int direction, shift;
   EXPECT_FALSE(ReadWheel(column, row, direction, shift));
+  // Told apart where the program asks.
+  headless_->TurnWheel(4, 4, 1, 0x04, true);
+  bool sideways = false;
+  ASSERT_TRUE(ReadWheel(column, row, direction, shift, sideways));
+  EXPECT_TRUE(sideways);
+  EXPECT_EQ(shift, 0x04);
+  EXPECT_EQ(direction, 1);
 }
 
 class NoMouseWheelTest : public PlatformTest {

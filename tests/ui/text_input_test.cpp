@@ -25,14 +25,18 @@ TEST_F(WheelAndPasteTest, TheWheelScrollsTheZoneUnderThePointerThreeLinesOrColum
   const struct {
     int column, row, direction, shift;
     int top, left;
+    bool sideways = false;  // a tilted wheel or a touchpad
   } turns[] = {
-      {10, 6, 1, 0, 4, 1},  {10, 6, 1, 0, 7, 1},    {10, 6, -1, 0, 4, 1},   {10, 6, -1, 0, 1, 1},
-      {10, 6, -1, 0, 1, 1}, {10, 6, 1, 0x01, 1, 4}, {10, 6, 1, 0x02, 1, 7}, {10, 6, -1, 0x03, 1, 4},
-      {40, 6, 1, 0, 4, 4},  // over the vertical bar: still the zone
-      {50, 6, 1, 0, 4, 4},  // outside the zone
+      {10, 6, 1, 0, 4, 1},           {10, 6, 1, 0, 7, 1},
+      {10, 6, -1, 0, 4, 1},          {10, 6, -1, 0, 1, 1},
+      {10, 6, -1, 0, 1, 1},          {10, 6, 1, 0x01, 1, 4},
+      {10, 6, 1, 0x02, 1, 7},        {10, 6, -1, 0x03, 1, 4},
+      {10, 6, 1, 0, 1, 7, true},     {10, 6, -1, 0, 1, 4, true},
+      {10, 6, -1, 0x04, 1, 1, true}, {40, 6, 1, 0, 4, 1},  // over the vertical bar: still the zone
+      {50, 6, 1, 0, 4, 1},                                 // outside the zone
   };
   for (const auto& t : turns) {
-    headless_->TurnWheel(t.column - 1, t.row - 1, t.direction, t.shift);
+    headless_->TurnWheel(t.column - 1, t.row - 1, t.direction, t.shift, t.sideways);
     application_->Step();
     EXPECT_EQ(zone->TopLine(), t.top) << t.column << " " << t.direction << " " << t.shift;
     EXPECT_EQ(zone->LeftColumn(), t.left);

@@ -98,8 +98,9 @@ const char kUsage[] =
     "\n"
     "Shows the 256 characters over the 16 background colours, then one line per key\n"
     "(key XXXXh char YYh: the key code and character the programs see), per mouse press\n"
-    "or release (mouse C,R button B), per wheel turn (wheel C,R up|down) and per paste\n"
-    "(paste N bytes), newest at the bottom. Press Escape twice to leave.\n"
+    "or release (mouse C,R button B), per wheel turn (wheel C,R up|down|left|right,\n"
+    "left and right for a tilted wheel or a touchpad) and per paste (paste N bytes),\n"
+    "newest at the bottom. Press Escape twice to leave.\n"
     "\n"
     "Exit code: 0, or 1 when the command line holds anything else.\n";
 
@@ -143,12 +144,14 @@ int main(int argc, char** argv) {
       AddLine(line);
     }
     int direction, shift;
-    while (orvex::ReadWheel(column, row, direction, shift)) {
+    bool sideways = false;
+    while (orvex::ReadWheel(column, row, direction, shift, sideways)) {
       seen = true;
       char line[64];
       std::snprintf(line, sizeof line, "wheel %d,%d %s%s%s%s", column, row,
-                    direction < 0 ? "up" : "down", (shift & 3) ? " +Shift" : "",
-                    (shift & 4) ? " +Ctrl" : "", (shift & 8) ? " +Alt" : "");
+                    sideways ? (direction < 0 ? "left" : "right") : (direction < 0 ? "up" : "down"),
+                    (shift & 3) ? " +Shift" : "", (shift & 4) ? " +Ctrl" : "",
+                    (shift & 8) ? " +Alt" : "");
       AddLine(line);
     }
     // Pastes before keys, so that keys typed after a paste come after it.

@@ -17,11 +17,20 @@ E2E_NAME=screen-e2e
 # shellcheck source=../tmux_helpers.sh
 . "$(dirname "$0")/../tmux_helpers.sh"
 mkdir -m 700 "$WORK/sockets"
+# A screen whose terminal went away detaches and lives on: end every session of ours.
+quit_screens() {
+  local socket
+  for socket in "$WORK"/sockets/*; do
+    [ -e "$socket" ] && SCREENDIR=$WORK/sockets screen -S "${socket##*/}" -X quit 2>/dev/null
+  done
+}
+trap 'quit_screens; cleanup' EXIT
 
 # Runs a command line inside GNU screen (no settings of the user's) in a new 80 x 25 tmux
 # terminal; its exit code lands in $WORK/status.
 start_in_screen() {
   rm -f "$WORK/status"
+  quit_screens
   T kill-server 2>/dev/null
   RUN=$((RUN + 1))
   SOCKET="$E2E_NAME-$$-$RUN"

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace orvex::dos {
 
 StandardOption FindStandardOption(const std::vector<std::string>& args) {
@@ -28,6 +30,21 @@ std::string VersionText(std::string_view program) {
   text += SystemVersion();
   text += '\n';
   return text;
+}
+
+bool AnswerStandardOption(int argc, const char* const* argv, std::string_view program,
+                          std::string_view usage) {
+  switch (FindStandardOption(argc, argv)) {
+    case StandardOption::kHelp:
+      std::fwrite(usage.data(), 1, usage.size(), stdout);
+      return true;
+    case StandardOption::kVersion:
+      std::fputs(VersionText(program).c_str(), stdout);
+      return true;
+    case StandardOption::kNone:
+      break;
+  }
+  return false;
 }
 
 std::string MissingTerminal(std::string_view program) {

@@ -22,6 +22,11 @@ std::string_view SystemVersion();
 // What --version prints: "orvcomp (ORVEX Help) 4.0" and a line feed.
 std::string VersionText(std::string_view program);
 
+// Answers --help with the usage text or --version with VersionText on standard output; true
+// when it did, and the program then ends with exit code 0.
+bool AnswerStandardOption(int argc, const char* const* argv, std::string_view program,
+                          std::string_view usage);
+
 // A full-screen program draws on its standard output and reads the keys from its standard
 // input, or from its controlling terminal (/dev/tty) when the input is redirected. When it
 // cannot, this is the line it prints on the standard error stream before it ends with exit code 1

@@ -82,16 +82,7 @@ int Picture(bool scene, const std::string& fontPath, const std::string& widthTex
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (orvex::dos::FindStandardOption(argc, argv)) {
-    case orvex::dos::StandardOption::kHelp:
-      std::fputs(kUsage, stdout);
-      return 0;
-    case orvex::dos::StandardOption::kVersion:
-      std::fputs(orvex::dos::VersionText("orvex-fontgen").c_str(), stdout);
-      return 0;
-    case orvex::dos::StandardOption::kNone:
-      break;
-  }
+  if (orvex::dos::AnswerStandardOption(argc, argv, "orvex-fontgen", kUsage)) return 0;
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "generate" && argc == 4) return Generate(argv[2], argv[3]);
   if ((command == "grid" || command == "scene") && (argc == 5 || argc == 6)) {

@@ -299,16 +299,7 @@ int Codec(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (orvex::dos::FindStandardOption(argc, argv)) {
-    case orvex::dos::StandardOption::kHelp:
-      std::fputs(kUsage, stdout);
-      return 0;
-    case orvex::dos::StandardOption::kVersion:
-      std::fputs(orvex::dos::VersionText("orvex-dat").c_str(), stdout);
-      return 0;
-    case orvex::dos::StandardOption::kNone:
-      break;
-  }
+  if (orvex::dos::AnswerStandardOption(argc, argv, "orvex-dat", kUsage)) return 0;
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "build") return Build(argc, argv);

@@ -107,16 +107,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (orvex::dos::FindStandardOption(argc, argv)) {
-    case orvex::dos::StandardOption::kHelp:
-      std::fputs(kUsage, stdout);
-      return 0;
-    case orvex::dos::StandardOption::kVersion:
-      std::fputs(orvex::dos::VersionText("orvex-keys").c_str(), stdout);
-      return 0;
-    case orvex::dos::StandardOption::kNone:
-      break;
-  }
+  if (orvex::dos::AnswerStandardOption(argc, argv, "orvex-keys", kUsage)) return 0;
   if (argc > 1) {
     std::fputs(kUsage, stderr);
     return 1;

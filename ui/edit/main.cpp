@@ -75,16 +75,7 @@ std::string ManualPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (orvex::dos::FindStandardOption(argc, argv)) {
-    case orvex::dos::StandardOption::kHelp:
-      std::fputs(kUsage, stdout);
-      return 0;
-    case orvex::dos::StandardOption::kVersion:
-      std::fputs(orvex::dos::VersionText("orvex-edit").c_str(), stdout);
-      return 0;
-    case orvex::dos::StandardOption::kNone:
-      break;
-  }
+  if (orvex::dos::AnswerStandardOption(argc, argv, "orvex-edit", kUsage)) return 0;
   // Asked for (no argument, /?) the usage page is a success; shown because the command line
   // holds more than one name, a failure.
   const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [](const char* arg) {

@@ -409,8 +409,24 @@ class Terminal : public FrontEnd {
     _exit(1);
   }
 
+  // Ends the program once the terminal is gone, at a moment the program is between two
+  // steps of its own, after the keys that came before the end were read (a line typed just
+  // before the connection dropped is kept), or after many rounds of a program that does
+  // not read them.
+  void EndIfLost(bool hooks) {
+    if (!g_hangup) return;
+    hung_up_ = true;
+    if (!hooks || in_hooks_) return;
+    const Keyboard& keyboard = machine_.keyboard();
+    if ((keyboard.waiting_count() == 0 && !keyboard.PasteWaiting()) ||
+        ++lost_rounds_ > kLostRounds) {
+      TerminalLost();
+    }
+  }
+
   void Service(int timeout_ms, bool hooks) {
-    if (g_hangup) TerminalLost();
+    EndIfLost(hooks);
+    if (hung_up_) timeout_ms = 0;  // nothing to wait for: the program reads what came, then ends
     if (hooks) HandleSignals();
     Flush();
     short revents = 0;
@@ -428,24 +444,23 @@ class Terminal : public FrontEnd {
     int ready = Wait(true, timeout_ms, revents);
     machine_.watches().TakeEvents();
     struct pollfd p = {g_in_fd, POLLIN, revents};
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // The terminal went away (it may still report itself readable, at its end).
-      TerminalLost();
-    } else if (ready > 0 && (p.revents & POLLIN)) {
+    if (ready > 0 && (p.revents & POLLIN)) {
       char buffer[4096];
       for (int round = 0; round < 16; ++round) {
         ssize_t n = read(g_in_fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) TerminalLost();  // the input fails
-        if (n == 0 && round == 0 && ++empty_reads_ >= kEmptyReadsLost) TerminalLost();
+        if (n < 0 && errno != EAGAIN) g_hangup = 1;  // the input fails
+        if (n == 0 && round == 0 && ++empty_reads_ >= kEmptyReadsLost) g_hangup = 1;
         if (n <= 0) break;
         empty_reads_ = 0;
         parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
         if (n < static_cast<ssize_t>(sizeof buffer)) break;
       }
     }
+    // The terminal went away (it may still report itself readable, at its end).
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) g_hangup = 1;
     now = Now();
-    parser_.Expire(now);
+    parser_.Expire(g_hangup ? now + TerminalInputParser::kPasteWaitMs : now);
     bool suspend = false;
     TerminalEvent event;
     while (parser_.Next(event)) {
@@ -466,9 +481,12 @@ class Terminal : public FrontEnd {
     machine_.mouse().TakeInput(0);
     if (suspend) g_tstp = 1;
     // Signals that came during the wait are taken now, not at the next poll.
-    if (g_hangup) TerminalLost();
     if (hooks) HandleSignals();
+    EndIfLost(hooks);
   }
+
+  // Rounds of a program that leaves keys unread after its terminal went away.
+  static constexpr int kLostRounds = 1000;
 
   // Input said to be waiting that reads as nothing, this many times in a row, is an input
   // that was closed.
@@ -488,6 +506,7 @@ class Terminal : public FrontEnd {
   bool hung_up_ = false;
   bool mouse_ = true;  // mouse reports asked for
   int empty_reads_ = 0;
+  int lost_rounds_ = 0;
   struct termios raw_ = {};
 };
 

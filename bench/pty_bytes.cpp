@@ -3,7 +3,11 @@
 // time, each once the output has been quiet for a while, and for each the bytes written in
 // answer and the time to the first of them are counted.
 //
-//   orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] STEP... -- PROGRAM [ARG...]
+//   orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] [-a] STEP... -- PROGRAM [ARG...]
+//
+// Bare, the pseudo-terminal answers nothing the program asks. With -a, the program's output
+// is played into a terminal emulator (libvterm) of the same size, and what the emulator
+// answers (to questions about its modes, its position, ...) goes back to the program.
 //
 // A STEP is KEYS or COUNTxKEYS (KEYS sent COUNT times, each counted), with "!" before it for a
 // step that is sent but not reported (to bring the program where the measure starts). KEYS
@@ -22,6 +26,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if ORVEX_PTY_VTERM
+#include <vterm.h>
+#endif
 
 namespace {
 
@@ -62,6 +70,21 @@ std::string Unescape(const std::string& in) {
 
 int g_master = -1;
 
+#if ORVEX_PTY_VTERM
+VTerm* g_vterm = nullptr;  // the terminal that answers, with -a
+
+void Answer(const char* bytes, std::size_t size) {
+  if (g_vterm == nullptr) return;
+  vterm_input_write(g_vterm, bytes, size);
+  char reply[1024];
+  while (std::size_t n = vterm_output_read(g_vterm, reply, sizeof reply)) {
+    if (write(g_master, reply, n) < 0) return;
+  }
+}
+#else
+void Answer(const char*, std::size_t) {}
+#endif
+
 // Reads until the output has been quiet for quiet_ms; answers the bytes read and sets first
 // to when the first of them came (or leaves it).
 std::size_t Drain(int quiet_ms, Clock::time_point* first) {
@@ -74,13 +97,15 @@ std::size_t Drain(int quiet_ms, Clock::time_point* first) {
     if (n <= 0) return total;
     if (total == 0 && first != nullptr) *first = Clock::now();
     total += static_cast<std::size_t>(n);
+    Answer(buffer, static_cast<std::size_t>(n));
   }
 }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] STEP... -- PROGRAM "
-               "[ARG...]\n  STEP: KEYS, COUNTxKEYS, or !STEP (sent, not reported)\n");
+               "usage: orvex-pty-bytes [-s COLSxROWS] [-t TERM] [-q QUIET_MS] [-a] STEP... -- "
+               "PROGRAM [ARG...]\n  STEP: KEYS, COUNTxKEYS, or !STEP (sent, not reported)\n"
+               "  -a: a terminal emulator answers the program's questions\n");
 }
 
 }  // namespace
@@ -88,6 +113,7 @@ void Usage() {
 int main(int argc, char** argv) {
   int columns = 80, rows = 25, quiet_ms = 150;
   const char* term = "xterm-256color";
+  bool answer = false;
   std::vector<Step> steps;
   int at = 1;
   for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
@@ -98,6 +124,8 @@ int main(int argc, char** argv) {
       term = argv[++at];
     } else if (arg == "-q" && at + 1 < argc) {
       quiet_ms = std::atoi(argv[++at]);
+    } else if (arg == "-a") {
+      answer = true;
     } else {
       Step step;
       step.text = arg;
@@ -116,6 +144,18 @@ int main(int argc, char** argv) {
     }
   }
   if (at + 1 >= argc || steps.empty()) return Usage(), 2;
+#if ORVEX_PTY_VTERM
+  if (answer) {
+    g_vterm = vterm_new(rows, columns);
+    vterm_set_utf8(g_vterm, 1);
+    vterm_screen_reset(vterm_obtain_screen(g_vterm), 1);
+  }
+#else
+  if (answer) {
+    std::fprintf(stderr, "orvex-pty-bytes: built without libvterm, -a is not available\n");
+    return 2;
+  }
+#endif
   struct winsize ws = {};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -128,8 +168,8 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   std::size_t start = Drain(std::max(quiet_ms, 500), nullptr);
-  std::printf("%s at %dx%d, TERM=%s: %zu bytes to start\n", argv[at + 1], columns, rows, term,
-              start);
+  std::printf("%s at %dx%d, TERM=%s%s: %zu bytes to start\n", argv[at + 1], columns, rows, term,
+              answer ? " (answered)" : "", start);
   for (const Step& step : steps) {
     std::vector<std::size_t> bytes;
     std::vector<double> latency;

@@ -16,7 +16,7 @@ cd "$WORK"
 cp long-plain.txt edit.txt
 T=${TERM_UNDER_TEST:-xterm-256color}
 PTY_BYTES=${PTY_BYTES:-$BIN/orvex-pty-bytes}
-P() { "$PTY_BYTES" -t "$T" "$@"; }
+P() { "$PTY_BYTES" -t "$T" ${PTY_ANSWER:+-a} "$@"; }
 DOWN='\e[B' UP='\e[A' HOME='!\e[1;5H' END='!\e[1;5F'
 WHEEL_DOWN='\e[<65;40;12M' WHEEL_UP='\e[<64;40;12M'
 echo "== orview"

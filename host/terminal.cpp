@@ -73,8 +73,9 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 // The console's tone generator answers on this terminal.
 volatile sig_atomic_t g_tone = 0;
 
-// What sets the scroll region back to the whole terminal, for a program stopped in the middle
-// of moving rows. Written only while no output is going out.
+// What sets the scroll region back to the whole terminal and turns off the left and right
+// margins where they are used, for every way out (also a program stopped in the middle of
+// moving rows). Written only while no output is going out.
 char g_region_reset[64];
 volatile sig_atomic_t g_region_reset_size = 0;
 
@@ -265,7 +266,7 @@ class Terminal : public FrontEnd {
       columns_ = ws.ws_col;
       rows_ = ws.ws_row;
     }
-    SetRegionReset(renderer_.RegionReset(rows_));
+    SetRegionReset(renderer_.ExitReset(rows_));
     machine_.video().SetDisplaySize(columns_, rows_);
   }
 
@@ -286,6 +287,12 @@ class Terminal : public FrontEnd {
     CatchStops(true);
     WriteAll(g_out_fd, kTerminalSaveModes, std::strlen(kTerminalSaveModes));
     TakeOver();
+    if (!asked_margins_) {
+      // Answered with the input, some time later: the screen is painted as without margins
+      // until then.
+      WriteAll(g_out_fd, kTerminalAskMargins, std::strlen(kTerminalAskMargins));
+      asked_margins_ = true;
+    }
   }
 
   void TakeOver() {
@@ -479,6 +486,14 @@ class Terminal : public FrontEnd {
       }
     }
     machine_.mouse().TakeInput(0);
+    ModeReport report;
+    while (parser_.NextModeReport(report)) {
+      // Left and right margins, where the terminal has them (set now, or reset).
+      if (report.private_mode && report.mode == 69) {
+        renderer_.set_margins(report.state == 1 || report.state == 2, report.state == 1);
+        SetRegionReset(renderer_.ExitReset(rows_));
+      }
+    }
     if (suspend) g_tstp = 1;
     // Signals that came during the wait are taken now, not at the next poll.
     if (hooks) HandleSignals();
@@ -505,6 +520,7 @@ class Terminal : public FrontEnd {
   bool in_hooks_ = false;
   bool hung_up_ = false;
   bool mouse_ = true;  // mouse reports asked for
+  bool asked_margins_ = false;
   int empty_reads_ = 0;
   int lost_rounds_ = 0;
   struct termios raw_ = {};

@@ -417,6 +417,13 @@ bool TerminalInputParser::Next(TerminalEvent& event) {
   return true;
 }
 
+bool TerminalInputParser::NextModeReport(ModeReport& report) {
+  if (mode_reports_.empty()) return false;
+  report = mode_reports_.front();
+  mode_reports_.pop_front();
+  return true;
+}
+
 void TerminalInputParser::Parse(bool final) {
   std::size_t at = 0;
   while (at < pending_.size()) {
@@ -697,6 +704,16 @@ std::size_t TerminalInputParser::ParseCsi(std::size_t at, bool final, int alt) {
     }
     if (count < 4) params[count] = value;
     ++count;
+  }
+  // An answer about a mode: CSI [?] mode ; state $ y.
+  if (f == 'y' && (marker == 0 || marker == '?') && body.size() >= 2 && body.back() == '$' &&
+      count == 2 && body.find_first_not_of("0123456789;") == body.size() - 1) {
+    // An Escape typed just before the answer came glued to its start.
+    if (alt) Key(0x1B, 0x01, 0);
+    // A terminal flooding answers keeps only the latest few waiting.
+    if (mode_reports_.size() >= 16) mode_reports_.pop_front();
+    mode_reports_.push_back(ModeReport{params[0], marker == '?', params[1]});
+    return used;
   }
   if (!valid) return used;
 

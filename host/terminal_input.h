@@ -35,6 +35,16 @@ struct TerminalWheel {
   friend bool operator==(const TerminalWheel&, const TerminalWheel&) = default;
 };
 
+// The terminal's answer to a question about one of its modes (DECRQM): the mode, whether it
+// is a private one (asked with "?"), and its state (0 not known, 1 set, 2 reset, 3 always
+// set, 4 always reset).
+struct ModeReport {
+  int mode = 0;
+  bool private_mode = false;
+  int state = 0;
+  friend bool operator==(const ModeReport&, const ModeReport&) = default;
+};
+
 struct TerminalEvent {
   enum class Kind { kKey, kMouse, kWheel, kPaste };
   Kind kind = Kind::kKey;
@@ -122,6 +132,8 @@ class TerminalInputParser {
   int PendingWait(std::int64_t now_ms) const;
   bool Next(TerminalEvent& event);
   bool HasEvents() const { return !events_.empty(); }
+  // The answers about modes that came (never keys), oldest first.
+  bool NextModeReport(ModeReport& report);
   // While the language is Greek, typed Greek capitals give the codes that show them
   // (80h-97h of code page 737).
   void set_greek(bool greek) { greek_ = greek; }
@@ -153,6 +165,7 @@ class TerminalInputParser {
   bool pasting_ = false;
   std::string paste_;  // the terminal's bytes of the paste so far
   std::deque<TerminalEvent> events_;
+  std::deque<ModeReport> mode_reports_;
   std::vector<KeyString> key_strings_;
 };
 

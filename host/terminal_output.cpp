@@ -199,11 +199,14 @@ std::size_t GlyphBytes(char32_t glyph) {
 
 // A block of rows the terminal moves: rows top to bottom (from 0) by count rows, up (towards
 // row 0) or down.
+// Within the columns left to right when the terminal has margins (the whole rows otherwise).
 struct ScreenRenderer::Move {
   int top = 0;
   int bottom = 0;
   int count = 0;
   bool up = true;
+  int left = 0;
+  int right = -1;
 };
 
 std::string ScreenRenderer::Sgr(std::uint8_t attribute, bool blink) const {
@@ -525,23 +528,47 @@ bool ScreenRenderer::FindMove(const VideoAdapter& video, const std::vector<std::
     move.up = distance > 0;
     move.top = move.up ? best_start : best_start - move.count;
     move.bottom = move.up ? best_end + move.count : best_end;
+    // The columns that gain by moving: the text beside a frame or a scroll bar that stays.
+    long column_sum = 0, column_gain = 0;
+    int column_start = first;
+    move.left = first;
+    move.right = last;
+    for (int c = first; c <= last; ++c) {
+      long g = 0;
+      for (int r = best_start; r <= best_end; ++r) {
+        const std::uint16_t now = new_row(r)[c];
+        g += (now != old_row(r)[c]) - (now != old_row(r + distance)[c]);
+      }
+      if (column_sum <= 0) {
+        column_sum = 0;
+        column_start = c;
+      }
+      column_sum += g;
+      if (column_sum > column_gain) {
+        column_gain = column_sum;
+        move.left = column_start;
+        move.right = c;
+      }
+    }
   }
   return best_gain > 0;
 }
 
 // Moves the block on the terminal (and in seen, as the terminal will show it), the scroll
-// region set back to the whole terminal at the end.
-void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int terminal_rows,
-                               std::vector<std::uint16_t>& seen, State& state,
+// region (and the margins) set back to the whole terminal at the end. With margins, only the
+// block's columns move.
+void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, bool margins,
+                               int terminal_rows, std::vector<std::uint16_t>& seen, State& state,
                                std::string& out) const {
   const ScrollCapabilities& c = scroll_;
   const int n = move.count;
+  const int left = margins ? move.left : 0, right = margins ? move.right : columns_ - 1;
   // Rows the move leaves empty.
   const int cleared_top = move.up ? move.bottom - n + 1 : move.top;
   // What they are cleared to: blanks in the current background where the terminal does so
-  // (bce) and the picture is the whole terminal, else its default background.
+  // (bce) and the cleared cells are all inside the picture, else its default background.
   const bool mono = mode_ == ColorMode::kMonochrome;
-  bool known = mono || (c.bce && columns_ == terminal_columns_);
+  bool known = mono || (c.bce && (margins || columns_ == terminal_columns_));
   std::uint16_t cleared = 0x0720;
   if (mono) {
     AppendRendition(out, state.rendition, Rendition(cleared));
@@ -552,7 +579,7 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
     std::uint16_t example[16] = {};
     for (int r = cleared_top; r < cleared_top + n; ++r) {
       const std::uint16_t* line = video.cells() + static_cast<std::size_t>(r) * video.columns();
-      for (int col = 0; col < columns_; ++col) {
+      for (int col = left; col <= right; ++col) {
         if (!IsBlank(static_cast<std::uint8_t>(line[col]))) continue;
         int bg = (Rendition(line[col]) >> 4) & 0x0F;
         if (count[bg]++ == 0) example[bg] = line[col];
@@ -579,16 +606,36 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
     std::string once = Terminfo::Format(many, n);
     return once.empty() || (!again.empty() && again.size() <= once.size()) ? again : once;
   };
-  std::string scroll = c.csr.empty() ? std::string()
-                       : move.up     ? repeat(c.ind, c.indn)
-                                     : repeat(c.ri, c.rin);
-  if (!c.csr.empty()) {
+  auto set_region = [&] {
     if (region_top_ != move.top || region_bottom_ != move.bottom) {
       region_ = Terminfo::Format(c.csr, move.top, move.bottom);
       region_top_ = move.top;
       region_bottom_ = move.bottom;
     }
     out += region_;
+  };
+  if (margins) {
+    // The margins' mode stays on once set (its reset is part of every way out); the margins
+    // themselves are set around the move. A terminal with margins scrolls inside them with
+    // SU and SD wherever the cursor is.
+    if (!state.margins_mode) {
+      out += "\x1b[?69h";
+      state.margins_mode = true;
+    }
+    set_region();
+    out += "\x1b[";
+    AppendNumber(out, left + 1);
+    out += ';';
+    AppendNumber(out, right + 1);
+    out += 's';
+    out += "\x1b[";
+    if (n != 1) AppendNumber(out, n);
+    out += move.up ? 'S' : 'T';
+    // Margins and region back to the whole terminal (with nothing given, both are).
+    out += "\x1b[s\x1b[r";
+  } else if (!c.csr.empty()) {
+    std::string scroll = move.up ? repeat(c.ind, c.indn) : repeat(c.ri, c.rin);
+    set_region();
     state.row = state.column = -1;  // the cursor's place is not known after a new region
     if (!scroll.empty()) {
       MoveCursor(&out, state, 0, move.up ? move.bottom : move.top);
@@ -609,56 +656,75 @@ void ScreenRenderer::ApplyMove(const VideoAdapter& video, const Move& move, int 
   state.row = state.column = -1;
   // The same in seen.
   const std::size_t width = static_cast<std::size_t>(columns_);
-  auto line = [&](int r) { return seen.begin() + static_cast<std::ptrdiff_t>(r * width); };
+  const auto cells = static_cast<std::ptrdiff_t>(right - left + 1);
+  auto line = [&](int r) {
+    return seen.begin() + static_cast<std::ptrdiff_t>(r * width) +
+           static_cast<std::ptrdiff_t>(left);
+  };
   if (move.up) {
-    std::copy(line(move.top + n), line(move.bottom + 1), line(move.top));
+    for (int r = move.top; r + n <= move.bottom; ++r) std::copy_n(line(r + n), cells, line(r));
   } else {
-    std::copy_backward(line(move.top), line(move.bottom - n + 1), line(move.bottom + 1));
+    for (int r = move.bottom; r - n >= move.top; --r) std::copy_n(line(r - n), cells, line(r));
   }
   for (int r = cleared_top; r < cleared_top + n; ++r) {
     const std::uint16_t* now = video.cells() + static_cast<std::size_t>(r) * video.columns();
-    for (std::size_t col = 0; col < width; ++col) {
+    for (int col = left; col <= right; ++col) {
       // Unknown: never taken as what the cell should show.
-      line(r)[static_cast<std::ptrdiff_t>(col)] =
-          known ? cleared : static_cast<std::uint16_t>(now[col] ^ 0xFFFF);
+      line(r)[col - left] = known ? cleared : static_cast<std::uint16_t>(now[col] ^ 0xFFFF);
     }
   }
 }
 
-// Paints, moving blocks of rows first while that makes the output shorter.
+// Paints, moving blocks of rows first while that makes the output shorter. With margins, a
+// block is moved over its own columns or over whole rows, whichever costs less.
 void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out) {
   Move move;
   if (!FindMove(video, shadow_, move)) {
     Paint(video, shadow_, state_, false, out);
     return;
   }
-  std::vector<std::uint16_t> best_seen, seen, moved = shadow_;
-  State best_state, state, moved_state = state_;
-  std::string best, trial, moves;
+  // What the terminal shows after the moves so far, and after them and the painting.
+  struct Trial {
+    std::vector<std::uint16_t> seen;
+    State state;
+    std::string moves;
+    std::string out;
+  };
+  Trial base{shadow_, state_, {}, {}}, best, trial, narrow;
+  bool have_best = false;
+  auto attempt = [&](Trial& t, bool margins, std::size_t limit) {
+    t.seen = base.seen;
+    t.state = base.state;
+    t.moves = base.moves;
+    ApplyMove(video, move, margins, terminal_rows, t.seen, t.state, t.moves);
+    t.out = t.moves;
+    Paint(video, t.seen, t.state, false, t.out, limit);
+  };
   for (int round = 0; round < 4; ++round) {
-    if (round > 0 && !FindMove(video, moved, move)) break;
-    ApplyMove(video, move, terminal_rows, moved, moved_state, moves);
-    seen = moved;
-    state = moved_state;
-    trial = moves;
-    Paint(video, seen, state, false, trial, round == 0 ? SIZE_MAX : best.size());
-    if (round > 0 && trial.size() >= best.size()) break;
-    best.swap(trial);
-    best_seen.swap(seen);
-    best_state = state;
+    if (round > 0 && !FindMove(video, base.seen, move)) break;
+    const std::size_t limit = have_best ? best.out.size() : SIZE_MAX;
+    attempt(trial, false, limit);
+    if (margins_ && !scroll_.csr.empty() && (move.left > 0 || move.right < terminal_columns_ - 1)) {
+      attempt(narrow, true, std::min(limit, trial.out.size()));
+      if (narrow.out.size() < trial.out.size()) std::swap(trial, narrow);
+    }
+    if (have_best && trial.out.size() >= best.out.size()) break;
+    base.seen = trial.seen;
+    base.state = trial.state;
+    base.moves = trial.moves;
+    std::swap(best, trial);
+    have_best = true;
   }
   // Painting alone, given up as soon as it costs more.
-  seen = shadow_;
-  state = state_;
-  trial.clear();
-  if (Paint(video, seen, state, false, trial, best.size())) {
-    best.swap(trial);
-    best_seen.swap(seen);
-    best_state = state;
+  trial.seen = shadow_;
+  trial.state = state_;
+  trial.out.clear();
+  if (Paint(video, trial.seen, trial.state, false, trial.out, best.out.size())) {
+    std::swap(best, trial);
   }
-  shadow_.swap(best_seen);
-  state_ = best_state;
-  out += best;
+  shadow_.swap(best.seen);
+  state_ = best.state;
+  out += best.out;
 }
 
 std::string ScreenRenderer::RegionReset(int terminal_rows) const {
@@ -668,6 +734,19 @@ std::string ScreenRenderer::RegionReset(int terminal_rows) const {
     reset_rows_ = terminal_rows;
   }
   return reset_;
+}
+
+std::string ScreenRenderer::ExitReset(int terminal_rows) const {
+  std::string reset;
+  // With the margins' mode on, CSI s sets the margins (all the width when given nothing);
+  // without it, it saves the cursor, which does no harm here.
+  if (margins_) reset = margins_were_set_ ? "\x1b[s" : "\x1b[s\x1b[?69l";
+  return reset + RegionReset(terminal_rows);
+}
+
+void ScreenRenderer::set_margins(bool available, bool already_set) {
+  margins_ = available;
+  margins_were_set_ = available && already_set;
 }
 
 void ScreenRenderer::set_scroll_capabilities(ScrollCapabilities capabilities) {

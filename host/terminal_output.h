@@ -27,6 +27,10 @@ inline constexpr char kTerminalTakeOverWithoutMouse[] =
 // Sent once before the first take-over: the terminal keeps its own settings of the Alt modes,
 // which the restore puts back (a user who set them keeps them).
 inline constexpr char kTerminalSaveModes[] = "\x1b[?1036s\x1b[?1039s";
+// Asked once at the start: whether the terminal has left and right margins (mode 69). The
+// answer comes with the input, whenever the terminal sends it; a terminal that does not know
+// the question stays silent, and margins are never used.
+inline constexpr char kTerminalAskMargins[] = "\x1b[?69$p";
 // Giving it back: any sequence cut short by a signal cancelled (CAN), pastes plain again,
 // mouse reporting off, colours and cursor shape reset, autowrap on, cursor shown, the Alt
 // modes as they were, the screen cleared (a terminal without a second screen keeps no last
@@ -86,6 +90,11 @@ class ScreenRenderer {
   // capabilities (the default) everything is painted.
   void set_scroll_capabilities(ScrollCapabilities capabilities);
   const ScrollCapabilities& scroll_capabilities() const { return scroll_; }
+  // Whether the terminal said it has left and right margins (private mode 69, as its answer
+  // to the question kTerminalAskMargins): then a moved block may span only the columns that
+  // moved. already_set: the mode was on before the program (it is left on at the end).
+  void set_margins(bool available, bool already_set = false);
+  bool margins() const { return margins_; }
   // The next Render draws every cell.
   void Invalidate() { shadow_.clear(); }
   // Appends to out what brings the terminal's picture (terminal_columns x terminal_rows)
@@ -96,6 +105,9 @@ class ScreenRenderer {
   // What sets the scroll region back to the whole terminal of that many rows ("" when the
   // terminal has no scroll region).
   std::string RegionReset(int terminal_rows) const;
+  // What leaves the terminal with no region and no margins of ours, for every way out (the
+  // region reset, and with margins the margins and their mode too).
+  std::string ExitReset(int terminal_rows) const;
   // The SGR sequence of an attribute (blinking as the adapter's blink flag says).
   std::string Sgr(std::uint8_t attribute, bool blink) const;
   // Whether a cursor shape was ever set (it must be put back when the terminal is given back).
@@ -106,6 +118,7 @@ class ScreenRenderer {
     int rendition = -1;  // of the last SGR sent, -1 unknown
     int column = -1;     // where the terminal's cursor is, -1 unknown
     int row = -1;
+    bool margins_mode = false;  // left and right margins turned on since the screen was cleared
   };
   struct Move;
   int Rendition(std::uint16_t cell) const;
@@ -118,11 +131,13 @@ class ScreenRenderer {
   void PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out);
   bool FindMove(const VideoAdapter& video, const std::vector<std::uint16_t>& seen,
                 Move& move) const;
-  void ApplyMove(const VideoAdapter& video, const Move& move, int terminal_rows,
+  void ApplyMove(const VideoAdapter& video, const Move& move, bool margins, int terminal_rows,
                  std::vector<std::uint16_t>& seen, State& state, std::string& out) const;
 
   ColorMode mode_ = ColorMode::k16;
   ScrollCapabilities scroll_;
+  bool margins_ = false;
+  bool margins_were_set_ = false;
   mutable std::string reset_;  // RegionReset for reset_rows_
   mutable int reset_rows_ = -1;
   mutable std::string region_;  // the region set last, from its top to its bottom row

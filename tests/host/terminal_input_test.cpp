@@ -347,6 +347,58 @@ TEST(TerminalInputTest, EventsDoNotDependOnHowTheBytesAreCutIntoReads) {
   }
 }
 
+// Answers about the terminal's modes are taken quietly, wherever the reads cut them, with the
+// keys around them kept; only well-formed answers are reported.
+TEST(TerminalInputTest, ModeAnswersAreReportedNeverKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<ModeReport> reports;
+    std::string keys;  // the characters of the keys around them
+  };
+  const Case cases[] = {
+      {"margins, reset", "\x1b[?69;2$y", {{69, true, 2}}, ""},
+      {"margins, set", "\x1b[?69;1$y", {{69, true, 1}}, ""},
+      {"margins unknown", "\x1b[?69;0$y", {{69, true, 0}}, ""},
+      {"always reset", "\x1b[?69;4$y", {{69, true, 4}}, ""},
+      {"another private mode", "\x1b[?2004;1$y", {{2004, true, 1}}, ""},
+      {"an ANSI mode", "\x1b[4;2$y", {{4, false, 2}}, ""},
+      {"between keys", "a\x1b[?69;2$yb", {{69, true, 2}}, "ab"},
+      {"after a key of its own", "\x1b[B\x1b[?69;2$y\x1b[A", {{69, true, 2}}, "\xe0\xe0"},
+      {"two answers", "\x1b[?69;2$y\x1b[?1;1$y", {{69, true, 2}, {1, true, 1}}, ""},
+      {"an Escape typed just before", "\x1b\x1b[?69;2$y", {{69, true, 2}}, "\x1b"},
+      {"no state", "\x1b[?69$y", {}, ""},
+      {"three numbers", "\x1b[?69;2;3$y", {}, ""},
+      {"a space inside", "\x1b[?6 9;2$y", {}, ""},
+      {"another marker", "\x1b[>69;2$y", {}, ""},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", pieces of " << piece);
+      TerminalInputParser parser;
+      std::int64_t now = 0;
+      if (piece == 0) {
+        parser.Feed(c.bytes, now);
+      } else {
+        for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+          parser.Feed(std::string_view(c.bytes).substr(at, piece), ++now);
+        }
+      }
+      parser.Expire(now + 1000);
+      std::string keys;
+      TerminalEvent event;
+      while (parser.Next(event)) {
+        EXPECT_EQ(event.kind, TerminalEvent::Kind::kKey);
+        keys += static_cast<char>(event.key.character);
+      }
+      EXPECT_EQ(keys, c.keys);
+      std::vector<ModeReport> reports;
+      for (ModeReport r; parser.NextModeReport(r);) reports.push_back(r);
+      EXPECT_EQ(reports, c.reports);
+    }
+  }
+}
+
 TEST(TerminalInputTest, AnOverlongPasteKeepsItsFirstMegabyte) {
   const std::size_t limit = TerminalInputParser::kMaxPasteBytes;
   const std::string body(limit + 5000, 'a');

@@ -57,12 +57,15 @@ ScrollCapabilities RegionWithLines() {  // a scroll region, moved by lines delet
 struct Terminal {
   const char* name;
   ScrollCapabilities caps;
+  bool margins = false;  // it answered that it has left and right margins
 };
 const Terminal kTerminals[] = {
     {"xterm-like", XtermLike()},
     {"region only", RegionOnly()},
     {"lines only", LinesOnly()},
     {"region with lines", RegionWithLines()},
+    {"xterm-like with margins", XtermLike(), true},
+    {"region only with margins", RegionOnly(), true},
 };
 
 using Frame = std::vector<std::uint16_t>;
@@ -237,13 +240,29 @@ bool Moved(const std::string& out) {
 
 // Every scroll region set is reset to the whole terminal before the output ends.
 bool RegionResetAtEnd(const std::string& out, int rows) {
-  std::regex region("\x1b\\[([0-9]+);([0-9]+)r");
+  std::regex region("\x1b\\[([0-9]*;?[0-9]*)r");
   std::string last;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), region); it != std::sregex_iterator();
        ++it) {
     last = it->str();
   }
-  return last.empty() || last == "\x1b[1;" + std::to_string(rows) + "r";
+  return last.empty() || last == "\x1b[r" || last == "\x1b[1;" + std::to_string(rows) + "r";
+}
+
+// Margins set on the way (DECSLRM with numbers) are set back to the whole width (CSI s)
+// before the output ends.
+bool MarginsResetAtEnd(const std::string& out) {
+  std::regex margins("\x1b\\[([0-9]*;?[0-9]*)s");
+  std::string last;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), margins);
+       it != std::sregex_iterator(); ++it) {
+    last = it->str();
+  }
+  return last.empty() || last == "\x1b[s";
+}
+
+bool UsedMargins(const std::string& out) {
+  return std::regex_search(out, std::regex("\x1b\\[[0-9]+;[0-9]+s"));
 }
 
 struct Pair {
@@ -253,6 +272,7 @@ struct Pair {
   int plain_before = -1, plain_after = -1;
   bool blink = false;
   bool moves = true;  // whether moving pays at all
+  bool moves_with_margins = true;
 };
 
 Screen Build(int columns, int rows, const std::vector<Window>& windows, int plain) {
@@ -287,14 +307,15 @@ const Pair kPairs[] = {
      -1,
      -1,
      false,
-     false},
+     false,
+     true},
     {"colours on the cleared lines",
      60,
      16,
      {{0, 0, 60, 16, 10, 200, true}},
      {{0, 0, 60, 16, 12, 200, true}}},
-    {"touching the top and the bottom row, up", 50, 12, {}, {}, 0, 2},
-    {"touching the top and the bottom row, down", 50, 12, {}, {}, 7, 4},
+    {"touching the top and the bottom row, up", 50, 12, {}, {}, 0, 2, false, true, false},
+    {"touching the top and the bottom row, down", 50, 12, {}, {}, 7, 4, false, true, false},
     {"blinking attributes", 60, 16, {{0, 0, 60, 16, 10}}, {{0, 0, 60, 16, 11}}, -1, -1, true},
 };
 
@@ -315,9 +336,19 @@ TEST(VtermScrollTest, MovedRowsEndAsTheNewFrameForFewerBytes) {
         painter.Render(second, false, p.columns, p.rows, out);
         const std::size_t painting = out.size();
 
+        // The same terminal moving whole rows only.
+        ScreenRenderer rows_only;
+        rows_only.set_color_mode(mode);
+        rows_only.set_scroll_capabilities(t.caps);
+        rows_only.Render(first, false, p.columns, p.rows, out);
+        out.clear();
+        rows_only.Render(second, false, p.columns, p.rows, out);
+        const std::size_t whole_rows = out.size();
+
         ScreenRenderer renderer;
         renderer.set_color_mode(mode);
         renderer.set_scroll_capabilities(t.caps);
+        renderer.set_margins(t.margins);
         Emulator term(p.rows, p.columns);
         out = kTerminalTakeOver;
         renderer.Render(first, false, p.columns, p.rows, out);
@@ -327,9 +358,18 @@ TEST(VtermScrollTest, MovedRowsEndAsTheNewFrameForFewerBytes) {
         renderer.Render(second, false, p.columns, p.rows, out);
         term.Write(out);
         EXPECT_TRUE(Shows(term, after, mode, p.blink));
+        EXPECT_TRUE(MarginsResetAtEnd(out));
+        if (!t.margins) {
+          EXPECT_FALSE(UsedMargins(out));
+        } else if (p.moves_with_margins && mode != ColorMode::kTrueColor) {
+          EXPECT_TRUE(UsedMargins(out));
+          EXPECT_LT(out.size(), whole_rows);
+        } else {
+          EXPECT_LE(out.size(), whole_rows);
+        }
         // With long colour codes, painting the frames of many lines scrolled in can cost more
         // than painting the text that changed: then nothing is moved.
-        if (p.moves && mode != ColorMode::kTrueColor) {
+        if ((p.moves || (t.margins && p.moves_with_margins)) && mode != ColorMode::kTrueColor) {
           EXPECT_TRUE(Moved(out));
           EXPECT_LT(out.size(), painting);
         } else {
@@ -412,8 +452,9 @@ TEST(VtermScrollTest, RandomFramesAlwaysEndAsTheFrame) {
       renderer.set_color_mode(mode);
       renderer.set_scroll_capabilities(t.caps);
       Emulator term(rows, columns);
+      renderer.set_margins(t.margins);
       bool blink = false;
-      int moved = 0;
+      int moved = 0, margins = 0;
       std::string out = kTerminalTakeOver;
       renderer.Render(AdapterOf(frame, blink), false, columns, rows, out);
       term.Write(out);
@@ -423,10 +464,16 @@ TEST(VtermScrollTest, RandomFramesAlwaysEndAsTheFrame) {
           int top = pick(0, rows - 2), bottom = pick(top + 1, rows - 1);
           int distance = pick(1, bottom - top);
           bool up = pick(0, 1) == 1;
+          // Whole rows, or the columns of a text beside a frame that stays.
+          int left = 0, right = columns - 1;
+          if (pick(0, 1) == 1) {
+            left = pick(0, columns - 2);
+            right = pick(left + 1, columns - 1);
+          }
           Frame old = frame.cells;
           for (int r = top; r <= bottom; ++r) {
             int from = up ? r + distance : r - distance;
-            for (int c = 0; c < columns; ++c) {
+            for (int c = left; c <= right; ++c) {
               frame.cells[r * columns + c] =
                   from >= top && from <= bottom ? old[from * columns + c] : random_cell();
             }
@@ -440,9 +487,16 @@ TEST(VtermScrollTest, RandomFramesAlwaysEndAsTheFrame) {
         term.Write(out);
         ASSERT_TRUE(Shows(term, frame, mode, blink)) << "step " << step;
         ASSERT_TRUE(RegionResetAtEnd(out, rows)) << "step " << step;
+        ASSERT_TRUE(MarginsResetAtEnd(out)) << "step " << step;
         moved += Moved(out);
+        margins += UsedMargins(out);
       }
       EXPECT_GT(moved, 20);  // the terminal did move rows
+      if (t.margins) {
+        EXPECT_GT(margins, 5);  // and blocks narrower than the rows
+      } else {
+        EXPECT_EQ(margins, 0);
+      }
     }
   }
 }

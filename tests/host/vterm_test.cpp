@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -418,6 +419,10 @@ class PtyTest : public ::testing::Test {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) term_.Write(std::string(buffer, static_cast<std::size_t>(n)));
     if (n > 0) raw_.append(buffer, static_cast<std::size_t>(n));
+    if (answer_) {
+      const std::string reply = term_.Output();
+      if (!reply.empty()) Send(reply);
+    }
   }
   bool Readable() {
     struct pollfd p = {master_, POLLIN, 0};
@@ -467,6 +472,7 @@ class PtyTest : public ::testing::Test {
   }
 
   bool ignore_hangup_ = false;
+  bool answer_ = false;  // the emulator's answers go back to the program
   std::vector<std::pair<const char*, const char*>> env_;  // set for the program
   const char* argument_ = nullptr;                        // for the demo
   std::string raw_;                                       // every byte the program wrote
@@ -515,6 +521,84 @@ TEST_F(PtyTest, KeysMouseResizeAndNormalEnd) {
   // The terminal's own Alt modes are kept before the take-over and put back at the end.
   EXPECT_EQ(raw_.find(std::string(kTerminalSaveModes) + kTerminalTakeOver), 0u);
   EXPECT_NE(raw_.rfind(kTerminalRestore), std::string::npos);
+  // Asked whether the terminal has margins; never answered here, so never used.
+  EXPECT_NE(raw_.find(kTerminalAskMargins), std::string::npos);
+  EXPECT_EQ(raw_.find("\x1b[?69h"), std::string::npos);
+}
+
+// A terminal that answers it has left and right margins: the demo's log (beside the code
+// table, which stays) moves up by its own columns only, and the margins' mode is turned off
+// again on the way out, by a normal end or a signal.
+class AnsweringPtyTest : public PtyTest {
+ protected:
+  AnsweringPtyTest() { answer_ = true; }
+  // Pastes of 20 letters, each unlike the others, logged one by one below the log's top row.
+  static std::string Pasted(int n) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += static_cast<char>('a' + (n * 7 + i * (n % 5 + 1)) % 26);
+    return text;
+  }
+  bool LogShows() {
+    const int first = std::max(0, logged_ - 8);
+    for (int n = first; n < logged_; ++n) {
+      if (!RowHas(2 + n - first, "paste 20 " + Pasted(n))) return false;
+    }
+    return true;
+  }
+  int logged_ = 0;
+  bool MarginsModeOn() {
+    term_.Output();
+    term_.Write("\x1b[?69$p");
+    return term_.Output() == "\x1b[?69;1$y";
+  }
+  // Pastes logged one by one until the log has moved several times.
+  void FillTheLog() {
+    ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+    for (int i = 0; i < 14; ++i) {
+      Send("\x1b[200~" + Pasted(logged_++) + "\x1b[201~");
+      ASSERT_TRUE(Until([&] { return LogShows(); })) << logged_;
+    }
+    // The code table beside the log did not move.
+    EXPECT_EQ(term_.Char(2 + 0x41 % 32, 2 + 0x41 / 32), U'A');
+    EXPECT_TRUE(std::regex_search(raw_, std::regex("\x1b\\[[0-9]+;[0-9]+s\x1b\\[S")));
+    EXPECT_TRUE(MarginsModeOn());
+  }
+  // Given back with no margins and no region left: a line feed on the last row scrolls the
+  // whole width.
+  void ExpectNoMargins() {
+    ExpectGivenBack();
+    EXPECT_FALSE(MarginsModeOn());
+    term_.Write("\x1b[HTOP\x1b[30;1H\n");
+    EXPECT_FALSE(RowHas(0, "TOP"));
+  }
+};
+
+TEST_F(AnsweringPtyTest, TheLogMovesInsideMarginsGivenBackAtTheEnd) {
+  FillTheLog();
+  // Ctrl+Z gives them back too, and they are used again once the program goes on. (Here
+  // the program is not stopped: its process group has no one to continue it.)
+  raw_.clear();
+  Send("\x1a");
+  ASSERT_TRUE(Until([&] { return raw_.find(kTerminalRestore) != std::string::npos; }));
+  EXPECT_NE(raw_.find(std::string("\x18\x1b[s\x1b[?69l\x1b[1;30r") + kTerminalRestore),
+            std::string::npos);
+  ASSERT_TRUE(Until([&] { return term_.altscreen && LogShows(); }));
+  FillTheLog();
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectNoMargins();
+}
+
+TEST_F(AnsweringPtyTest, MarginsAreGivenBackOnASignal) {
+  FillTheLog();
+  term_.Write("\x1b[3;8r\x1b[41;60s");  // as if stopped in the middle of a move
+  kill(pid_, SIGTERM);
+  int status = Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_NE(raw_.find(std::string("\x18\x1b[s\x1b[?69l\x1b[1;30r") + kTerminalRestore),
+            std::string::npos);
+  ExpectNoMargins();
 }
 
 // Under GNU screen (STY set) the mouse is not reported, so that screen passes a lone Escape

@@ -350,9 +350,11 @@ std::size_t ScreenRenderer::MoveCursor(std::string* out, State& state, int colum
 }
 
 // Draws every cell that the terminal does not show as the adapter has it (every cell when
-// full), seen being what the terminal shows. Gives up (false) once out reaches limit.
+// full), seen being what the terminal shows, except in the rows skip_top to skip_bottom.
+// Gives up (false) once out reaches limit.
 bool ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen,
-                           State& state, bool full, std::string& out, std::size_t limit) const {
+                           State& state, bool full, std::string& out, std::size_t limit,
+                           int skip_top, int skip_bottom) const {
   const int columns = columns_;
   auto glyph_of = [&](std::uint16_t cell) {
     auto code = static_cast<std::uint8_t>(cell & 0xFF);
@@ -363,6 +365,7 @@ bool ScreenRenderer::Paint(const VideoAdapter& video, std::vector<std::uint16_t>
   };
   for (int row = 0; row < rows_; ++row) {
     if (out.size() >= limit) return false;
+    if (row >= skip_top && row <= skip_bottom) continue;
     const std::uint16_t* line = video.cells() + static_cast<std::size_t>(row) * video.columns();
     std::uint16_t* seen_line = seen.data() + static_cast<std::size_t>(row) * columns;
     // Most rows are unchanged between two polls.
@@ -692,10 +695,14 @@ void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std
   };
   Trial base{shadow_, state_, {}, {}}, best, trial, narrow;
   bool have_best = false;
-  auto attempt = [&](Trial& t, bool margins, std::size_t limit) {
+  // Rows outside the block may be painted before it moves: then the colours they leave set
+  // may be the ones the block's new lines need, and the ones they need may be those the last
+  // frame left set.
+  auto attempt = [&](Trial& t, bool margins, bool outside_first, std::size_t limit) {
     t.seen = base.seen;
     t.state = base.state;
     t.moves = base.moves;
+    if (outside_first) Paint(video, t.seen, t.state, false, t.moves, limit, move.top, move.bottom);
     ApplyMove(video, move, margins, terminal_rows, t.seen, t.state, t.moves);
     t.out = t.moves;
     Paint(video, t.seen, t.state, false, t.out, limit);
@@ -703,11 +710,15 @@ void ScreenRenderer::PlanMoves(const VideoAdapter& video, int terminal_rows, std
   for (int round = 0; round < 4; ++round) {
     if (round > 0 && !FindMove(video, base.seen, move)) break;
     const std::size_t limit = have_best ? best.out.size() : SIZE_MAX;
-    attempt(trial, false, limit);
+    attempt(trial, false, false, limit);
+    bool margins = false;
     if (margins_ && !scroll_.csr.empty() && (move.left > 0 || move.right < terminal_columns_ - 1)) {
-      attempt(narrow, true, std::min(limit, trial.out.size()));
-      if (narrow.out.size() < trial.out.size()) std::swap(trial, narrow);
+      attempt(narrow, true, false, std::min(limit, trial.out.size()));
+      margins = narrow.out.size() < trial.out.size();
+      if (margins) std::swap(trial, narrow);
     }
+    attempt(narrow, margins, true, std::min(limit, trial.out.size()));
+    if (narrow.out.size() < trial.out.size()) std::swap(trial, narrow);
     if (have_best && trial.out.size() >= best.out.size()) break;
     base.seen = trial.seen;
     base.state = trial.state;

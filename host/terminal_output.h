@@ -127,7 +127,8 @@ class ScreenRenderer {
   void AppendRendition(std::string& out, int from, int to) const;
   std::size_t MoveCursor(std::string* out, State& state, int column, int row) const;
   bool Paint(const VideoAdapter& video, std::vector<std::uint16_t>& seen, State& state, bool full,
-             std::string& out, std::size_t limit = SIZE_MAX) const;
+             std::string& out, std::size_t limit = SIZE_MAX, int skip_top = -1,
+             int skip_bottom = -2) const;
   void PlanMoves(const VideoAdapter& video, int terminal_rows, std::string& out);
   bool FindMove(const VideoAdapter& video, const std::vector<std::uint16_t>& seen,
                 Move& move) const;

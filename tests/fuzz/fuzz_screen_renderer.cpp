@@ -1,6 +1,7 @@
 // The terminal output on any sequence of frames: the input chooses the colours, what the
-// terminal can do, the sizes, and frame after frame of moved blocks, edits and resizes; every
-// output is played into libvterm, whose screen must then show the frame's glyphs.
+// terminal can do (left and right margins too), the sizes, and frame after frame of moved
+// blocks (whole rows or some columns), edits and resizes; every output is played into
+// libvterm, whose screen must then show the frame's glyphs, with no margins left set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,18 @@ ScrollCapabilities Capabilities(int kind) {
   return c;
 }
 
+// The last margins set in out (CSI Pl;Pr s) are the whole width again (CSI s).
+bool MarginsReset(const std::string& out) {
+  bool set = false;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end < out.size() && out[end] == 's') set = end > at + 2;
+  }
+  return !set;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   video.SetCursorShape(VideoAdapter::kCursorHidden);
   ScreenRenderer renderer;
   renderer.set_color_mode(mode);
-  renderer.set_scroll_capabilities(Capabilities(in.Next()));
+  const int kind = in.Next();
+  renderer.set_scroll_capabilities(Capabilities(kind));
+  renderer.set_margins(kind & 32);
   Emulator term(rows + extra_rows, columns + extra_columns);
   std::string out = orvex::host::kTerminalTakeOver;
   // A few cells, so that rows repeat and blanks of every kind meet.
@@ -80,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int height = std::min(video.rows(), rows + extra_rows);
     renderer.Render(video, false, columns + extra_columns, rows + extra_rows, out);
     term.Write(out);
+    if (!MarginsReset(out)) std::abort();
     for (int r = 0; r < height; ++r) {
       for (int c = 0; c < width; ++c) {
         auto code = static_cast<std::uint8_t>(video.Cell(c, r));
@@ -91,15 +107,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op < 160) {  // a block moved, its new rows from the input
       int top = in.Next() % rows, bottom = top + in.Next() % (rows - top);
       int distance = 1 + in.Next() % (bottom - top + 1);
+      int left = 0, right = columns - 1;
+      if (op & 2) {  // some columns only
+        left = in.Next() % columns;
+        right = left + in.Next() % (columns - left);
+      }
       std::vector<std::uint16_t> old(video.cells(), video.cells() + columns * rows);
       for (int r = top; r <= bottom; ++r) {
         int from = op & 1 ? r + distance : r - distance;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = left; c <= right; ++c) {
           video.SetCell(c, r, from >= top && from <= bottom ? old[from * columns + c] : cell());
         }
       }
     } else if (op < 240) {  // edits
-      for (int e = in.Next() % 8; e > 0; --e) video.SetCell(in.Next() % columns, in.Next() % rows, cell());
+      for (int e = in.Next() % 8; e > 0; --e)
+        video.SetCell(in.Next() % columns, in.Next() % rows, cell());
     } else if (op < 250) {
       video.SetBlink(!video.blink());
     } else {  // the terminal resized

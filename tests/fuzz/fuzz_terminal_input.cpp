@@ -1,6 +1,6 @@
 // Terminal input parser: any bytes, split anywhere and with any timing, with or without a
-// terminal's own key strings, give keystrokes, mouse reports, wheel turns and pastes without
-// crashing; pastes hold only text bytes and
+// terminal's own key strings, give keystrokes, mouse reports, wheel turns, pastes and answers
+// about modes without crashing; pastes hold only text bytes and
 // stay within their limit; nothing stays pending once time has passed. The keystrokes go
 // into the keyboard buffer as the terminal puts them there, where keys are read, Escape is
 // taken from the middle and a key counts as held: no key is lost or reordered but the ones
@@ -173,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (parser.Next(event)) {
       Check(event);
       buffer.Take(event);
+    }
+    for (orvex::host::ModeReport report; parser.NextModeReport(report);) {
+      if (report.mode < 0 || report.state < 0) std::abort();
     }
     buffer.Act(control);
   }

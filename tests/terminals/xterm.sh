@@ -4,11 +4,15 @@
 # Alt+letter unless asked for Escape), Alt+S saves in the editor and typing goes on in the
 # text, Escape closes, and the terminal's own Alt setting (modes 1036 and 1039) is what it
 # was before, whether the user had it off (stock) or on.
-# Usage: xterm.sh ORVIEW ORVEX-EDIT MANUAL.HLP
+# A long topic scrolled by lines and by the wheel shows the right lines in order, in the
+# viewer and in the editor (xterm has left and right margins, so only the text's columns are
+# moved), and the margins' mode (69) is off again at the end.
+# Usage: xterm.sh ORVIEW ORVEX-EDIT MANUAL.HLP ORVCOMP
 set -uo pipefail
 ORVIEW=$(realpath "$1")
 EDIT=$(realpath "$2")
 MANUAL=$(realpath "$3")
+ORVCOMP=$(realpath "$4")
 for tool in Xvfb xterm xdotool; do
   command -v "$tool" >/dev/null || {
     echo "$tool missing: skipped"
@@ -42,12 +46,13 @@ export DISPLAY=":$(head -1 "$WORK/display")"
 export HOME=$WORK LC_ALL=C.UTF-8
 unset XENVIRONMENT XAPPLRESDIR XFILESEARCHPATH XUSERFILESEARCHPATH STY TMUX ORVEX_MOUSE
 
-# What a terminal's DECRQM says of the Alt modes: "1036:2 1039:2" (2 reset, 1 set).
+# What a terminal's DECRQM says of the Alt modes and of the margins' mode: "1036:2 1039:2 69:2"
+# (2 reset, 1 set).
 cat >"$WORK/modes.sh" <<'SCRIPT'
 modes() {
   local mode reply out=""
   stty raw -echo </dev/tty
-  for mode in 1036 1039; do
+  for mode in 1036 1039 69; do
     printf '\033[?%s$p' "$mode" >/dev/tty
     IFS= read -r -d y -t 2 reply </dev/tty
     reply=${reply#*;}
@@ -123,7 +128,7 @@ screen_text | sed -n 5p | grep -qF "Index" || fail "Alt+I did not open the Index
 key alt+c
 wait_for "Welcome to ORVEX Help"
 key Escape
-ended 0 "1036:2 1039:2"
+ended 0 "1036:2 1039:2 69:2"
 
 # The editor: typing, Alt+S saves and the keys still go to the text, Escape ends it.
 printf 'one\r\n' >"$WORK/notes.txt"
@@ -139,13 +144,77 @@ key alt+s
 for _ in $(seq 20); do [ "$(head -c 6 "$WORK/notes.txt")" = "abcone" ] && break; sleep 0.1; done
 [ "$(head -c 6 "$WORK/notes.txt")" = "abcone" ] || fail "the second Alt+S did not save"
 key Escape
-ended 0 "1036:2 1039:2"
+ended 0 "1036:2 1039:2 69:2"
 
 # A user who asked xterm for Escape with Alt keeps it.
 start "-xrm XTerm*metaSendsEscape:true" "$ORVIEW" "$MANUAL"
 wait_for "Welcome to ORVEX Help"
 key Escape
-ended 0 "1036:1 1039:2"
+ended 0 "1036:1 1039:2 69:2"
+
+# A long topic: every row between the zone's frame pieces shows "Line N: ..." exactly as the
+# topic has it, N counting up by one; FIRST is set to the first N.
+"$(dirname "$(realpath "$0")")/../../bench/long_topic.sh" "$WORK/long.txt" "$WORK/plain.txt"
+"$ORVCOMP" "$WORK/long.txt" "$WORK/long.hlp" </dev/null >/dev/null || fail "the topic did not compile"
+check_rows() {
+  local what=$1 first="" expect="" row=0 text number line
+  FIRST=""
+  while IFS= read -r line; do
+    row=$((row + 1))
+    [[ $line =~ ^│\ *│(Line\ [0-9]+:.*[^\ ])\ *[│░↑↓▲▼][│░↑↓▲▼]\ *│ ]] || continue
+    text=${BASH_REMATCH[1]}
+    number=${text#Line }
+    number=${number%%:*}
+    if [ -z "$first" ]; then
+      first=$number
+    elif [ "$number" != "$expect" ]; then
+      fail "$what: row $row shows line $number, not $expect"
+      return 1
+    fi
+    [ "$text" = "$(sed -n "${number}p" "$WORK/plain.txt")" ] || {
+      fail "$what: row $row: \"$text\" is not line $number"
+      return 1
+    }
+    expect=$((number + 1))
+  done < <(screen_text)
+  [ -n "$first" ] || { fail "$what: no text rows"; return 1; }
+  FIRST=$first
+  echo "$what: lines $first to $((expect - 1))"
+}
+presses() {  # KEY TIMES
+  # shellcheck disable=SC2046
+  xdotool key --delay 40 $(for _ in $(seq "$2"); do printf '%s ' "$1"; done)
+  sleep 0.5
+}
+wheel() {  # BUTTON (4 up, 5 down) TIMES, over the text
+  xdotool mousemove --window "$(xdotool search --onlyvisible --pid "$XTERM" | head -1)" 300 200
+  for _ in $(seq "$2"); do
+    xdotool click "$1"
+    sleep 0.1
+  done
+  sleep 0.5
+}
+scroll_through() {
+  local what=$1
+  presses Down 30
+  check_rows "$what, 30 down" || return
+  [ "$FIRST" -gt 5 ] || fail "$what: 30 lines down shows line $FIRST first"
+  presses Up 30
+  check_rows "$what, 30 up" || return
+  wheel 5 4
+  check_rows "$what, wheel down" || return
+  wheel 4 2
+  check_rows "$what, wheel up" || return
+}
+start "" "$ORVIEW" "$WORK/long.hlp"
+wait_for "Line 1:" && scroll_through "orview"
+key Escape
+ended 0 "1036:2 1039:2 69:2"
+cp "$WORK/plain.txt" "$WORK/edit.txt"
+start "" "$EDIT" "$WORK/edit.txt"
+wait_for "Line 1:" && scroll_through "orvex-edit"
+key Escape
+ended 0 "1036:2 1039:2 69:2"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "xterm checks passed"

@@ -158,10 +158,9 @@ TEST_F(DevicesTest, FreshWheelTurnsAndPastesCountAsInputWaiting) {
       {"a key, long after", [](Headless& h) { h.TypeKey('a', 0x1E); }, 5000, true},
       {"a mouse move, long after", [](Headless& h) { h.MoveMouseBy(8, 0); }, 5000, true},
       {"a wheel turn", [](Headless& h) { h.TurnWheel(3, 4, 1); }, 0, true},
-      {"a wheel turn, a moment after", [](Headless& h) { h.TurnWheel(3, 4, 1); },
-       kFreshInputMs - 1, true},
-      {"a wheel turn nobody took", [](Headless& h) { h.TurnWheel(3, 4, 1); }, kFreshInputMs,
-       false},
+      {"a wheel turn, a moment after", [](Headless& h) { h.TurnWheel(3, 4, 1); }, kFreshInputMs - 1,
+       true},
+      {"a wheel turn nobody took", [](Headless& h) { h.TurnWheel(3, 4, 1); }, kFreshInputMs, false},
       {"a paste", [](Headless& h) { h.Paste("text"); }, kFreshInputMs - 1, true},
       {"a paste nobody took", [](Headless& h) { h.Paste("text"); }, kFreshInputMs, false},
   };

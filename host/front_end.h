@@ -9,6 +9,10 @@ namespace orvex::host {
 // How long an input poll that finds nothing waiting may wait for input, per round: short
 // enough that the program still polls, long enough that polling loops stay idle.
 inline constexpr int kIdleWaitMs = 8;
+// A wheel turn or a paste younger than this counts as input waiting, so the program's next
+// polls do not wait before it takes it; an older one no longer does, so a program that never
+// reads the wheel or pastes still idles.
+inline constexpr int kFreshInputMs = 100;
 
 class FrontEnd {
  public:

@@ -159,11 +159,15 @@ void Keyboard::Remove(std::size_t index) {
 
 void Keyboard::PushPaste(std::string text) {
   if (pastes_.size() >= kPasteCapacity) return;
-  pastes_.push_back(Paste{std::move(text), pushed_});
+  pastes_.push_back(Paste{std::move(text), pushed_, front_end_ ? front_end_->Now() : 0});
 }
 
 bool Keyboard::PasteWaiting() const {
   return !pastes_.empty() && read_ >= pastes_.front().after;
+}
+
+bool Keyboard::FreshPasteWaiting(std::int64_t now) const {
+  return PasteWaiting() && now - pastes_.front().at < kFreshInputMs;
 }
 
 bool Keyboard::TakePaste(std::string& text) {

@@ -66,6 +66,8 @@ class Keyboard {
   // typed before it was read, so that a program taking pastes before keys keeps the order
   // of input. Pastes do not pass through the keystroke buffer.
   bool PasteWaiting() const;
+  // A paste is due that came less than kFreshInputMs before now.
+  bool FreshPasteWaiting(std::int64_t now) const;
   // The next due paste; false when none is.
   bool TakePaste(std::string& text);
 
@@ -88,6 +90,7 @@ class Keyboard {
   struct Paste {
     std::string text;
     std::uint64_t after = 0;  // keystrokes pushed before it
+    std::int64_t at = 0;      // when it came in
   };
   struct Typed {
     Keystroke key;

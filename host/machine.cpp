@@ -75,6 +75,11 @@ FrontEnd& Machine::front_end() {
   return *front_end_;
 }
 
+bool Machine::InputWaiting(std::int64_t now) const {
+  return keyboard_.waiting_count() != 0 || mouse_.input_waiting() ||
+         mouse_.fresh_wheel_waiting(now) || keyboard_.FreshPasteWaiting(now);
+}
+
 void Machine::Pump(int wait_ms) {
   FrontEnd& fe = front_end();
   fe.Pump(timers_.Limit(wait_ms, fe.Now()));

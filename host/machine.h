@@ -49,6 +49,9 @@ class Machine {
   Headless& UseHeadless();
   Headless& UseHeadless(const HeadlessOptions& options);
   bool is_terminal() const;
+  // Input the program has yet to take: keystrokes, mouse input, and a wheel turn or a paste
+  // that came a moment ago. A poll waits for more only when there is none.
+  bool InputWaiting(std::int64_t now) const;
   // The headless front end, or nullptr.
   Headless* headless();
 

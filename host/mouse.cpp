@@ -107,6 +107,11 @@ void MouseDriver::Queue(const MouseInput& input) {
 
 void MouseDriver::QueueWheel(const WheelTurn& turn) {
   if (wheel_.size() < kWheelLimit) wheel_.push_back(turn);
+  wheel_at_ = front_end_ ? front_end_->Now() : 0;
+}
+
+bool MouseDriver::fresh_wheel_waiting(std::int64_t now) const {
+  return !wheel_.empty() && now - wheel_at_ < kFreshInputMs;
 }
 
 bool MouseDriver::TakeWheel(WheelTurn& turn) {

@@ -106,6 +106,8 @@ class MouseDriver {
   void Queue(const MouseInput& input);
   void QueueWheel(const WheelTurn& turn);
   bool input_waiting() const { return !queue_.empty(); }
+  // A wheel turn came less than kFreshInputMs before now and waits.
+  bool fresh_wheel_waiting(std::int64_t now) const;
   // The buttons held once all waiting input is taken.
   int pending_buttons() const { return queue_.empty() ? buttons_ : queue_.back().buttons; }
   // Takes the waiting input up to and including the next button change (button_changes
@@ -139,6 +141,7 @@ class MouseDriver {
   bool in_handler_ = false;
   std::deque<MouseInput> queue_;
   std::deque<WheelTurn> wheel_;
+  std::int64_t wheel_at_ = 0;  // when the newest waiting turn came in
 };
 
 }  // namespace orvex::host

@@ -209,10 +209,9 @@ class Terminal : public FrontEnd {
   }
 
   void Pump(int wait_ms) override {
-    // Waiting wheel turns and pastes do not count: a program that never reads them must
-    // still idle.
-    bool idle = machine_.keyboard().waiting_count() == 0 && !machine_.mouse().input_waiting();
-    Service(idle ? wait_ms : 0, true);
+    // Wheel turns and pastes count only a moment after they came: a program that never
+    // reads them must still idle, one that does takes them at its next step.
+    Service(machine_.InputWaiting(Now()) ? 0 : wait_ms, true);
   }
 
   void Present() override { Service(0, false); }

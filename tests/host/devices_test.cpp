@@ -145,6 +145,40 @@ TEST(InputPollTest, PollsWaitOnlyWhenNothingIsWaiting) {
   EXPECT_EQ(front_end.waits, (std::vector<int>{0, kIdleWaitMs}));
 }
 
+// A wheel turn or a paste is taken at the program's next step, without the polls before it
+// waiting; one the program never reads stops counting a moment later, so it still idles.
+TEST_F(DevicesTest, FreshWheelTurnsAndPastesCountAsInputWaiting) {
+  struct Case {
+    const char* name;
+    std::function<void(Headless&)> input;
+    std::int64_t later_ms;
+    bool waiting;
+  } cases[] = {
+      {"nothing", [](Headless&) {}, 0, false},
+      {"a key, long after", [](Headless& h) { h.TypeKey('a', 0x1E); }, 5000, true},
+      {"a mouse move, long after", [](Headless& h) { h.MoveMouseBy(8, 0); }, 5000, true},
+      {"a wheel turn", [](Headless& h) { h.TurnWheel(3, 4, 1); }, 0, true},
+      {"a wheel turn, a moment after", [](Headless& h) { h.TurnWheel(3, 4, 1); }, kFreshInputMs - 1,
+       true},
+      {"a wheel turn nobody took", [](Headless& h) { h.TurnWheel(3, 4, 1); }, kFreshInputMs, false},
+      {"a paste", [](Headless& h) { h.Paste("text"); }, kFreshInputMs - 1, true},
+      {"a paste nobody took", [](Headless& h) { h.Paste("text"); }, kFreshInputMs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless& h = machine().UseHeadless();
+    c.input(h);
+    h.Advance(c.later_ms);
+    EXPECT_EQ(machine().InputWaiting(h.Now()), c.waiting);
+  }
+  // Taken, a turn no longer counts however young it is.
+  Headless& h = machine().UseHeadless();
+  h.TurnWheel(3, 4, -1);
+  WheelTurn turn;
+  ASSERT_TRUE(machine().mouse().TakeWheel(turn));
+  EXPECT_FALSE(machine().InputWaiting(h.Now()));
+}
+
 TEST_F(DevicesTest, MickeysMoveByTheRatioAndCallTheHandler) {
   MouseDriver& mouse = machine().mouse();
   mouse.Reset();

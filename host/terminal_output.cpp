@@ -198,8 +198,7 @@ std::size_t GlyphBytes(char32_t glyph) {
 }  // namespace
 
 // A block of rows the terminal moves: rows top to bottom (from 0) by count rows, up (towards
-// row 0) or down.
-// Within the columns left to right when the terminal has margins (the whole rows otherwise).
+// row 0) or down; where the terminal has margins, maybe only the columns left to right.
 struct ScreenRenderer::Move {
   int top = 0;
   int bottom = 0;

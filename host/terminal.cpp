@@ -286,9 +286,10 @@ class Terminal : public FrontEnd {
     CatchStops(true);
     WriteAll(g_out_fd, kTerminalSaveModes, std::strlen(kTerminalSaveModes));
     TakeOver();
-    if (!asked_margins_) {
-      // Answered with the input, some time later: the screen is painted as without margins
-      // until then.
+    // Only a terminal whose entry has left and right margins is asked to confirm them: some
+    // that lack them (the Linux console) show part of the question as text. The answer comes
+    // with the input, some time later: the screen is painted as without margins until then.
+    if (!asked_margins_ && !terminfo_.String("smglr").empty()) {
       WriteAll(g_out_fd, kTerminalAskMargins, std::strlen(kTerminalAskMargins));
       asked_margins_ = true;
     }

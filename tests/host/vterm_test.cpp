@@ -629,6 +629,24 @@ TEST_F(MouseAskedUnderScreenTest, TheMouseIsReported) {
   EXPECT_EQ(term_.mouse, VTERM_PROP_MOUSE_DRAG);
 }
 
+// A terminal whose entry has no left and right margins (the Linux console would show part of
+// the question as text) is never asked about them, even when it would answer.
+class NoMarginsEntryTest : public PtyTest {
+ protected:
+  NoMarginsEntryTest() {
+    answer_ = true;
+    env_ = {{"TERM", "linux"}};
+  }
+};
+TEST_F(NoMarginsEntryTest, TheQuestionIsNotAsked) {
+  ASSERT_TRUE(Until([&] { return RowHas(0, "terminal demo"); }));
+  Send("q");
+  int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(raw_.find(kTerminalAskMargins), std::string::npos);
+  EXPECT_EQ(raw_.find("\x1b[?69h"), std::string::npos);
+}
+
 class MouseOffTest : public PtyTest {
  protected:
   MouseOffTest() { env_ = {{"ORVEX_MOUSE", "off"}}; }

@@ -152,34 +152,14 @@ wait_for "Welcome to ORVEX Help"
 key Escape
 ended 0 "1036:1 1039:2 69:2"
 
-# A long topic: every row between the zone's frame pieces shows "Line N: ..." exactly as the
-# topic has it, N counting up by one; FIRST is set to the first N.
+# A long topic, shown and scrolled; its rows checked against the plain text.
 "$(dirname "$(realpath "$0")")/../../bench/long_topic.sh" "$WORK/long.txt" "$WORK/plain.txt"
 "$ORVCOMP" "$WORK/long.txt" "$WORK/long.hlp" </dev/null >/dev/null || fail "the topic did not compile"
+# shellcheck source=../topic_rows.sh
+. "$(dirname "$(realpath "$0")")/../topic_rows.sh"
 check_rows() {
-  local what=$1 first="" expect="" row=0 text number line
-  FIRST=""
-  while IFS= read -r line; do
-    row=$((row + 1))
-    [[ $line =~ ^│\ *│(Line\ [0-9]+:.*[^\ ])\ *[│░↑↓▲▼][│░↑↓▲▼]\ *│ ]] || continue
-    text=${BASH_REMATCH[1]}
-    number=${text#Line }
-    number=${number%%:*}
-    if [ -z "$first" ]; then
-      first=$number
-    elif [ "$number" != "$expect" ]; then
-      fail "$what: row $row shows line $number, not $expect"
-      return 1
-    fi
-    [ "$text" = "$(sed -n "${number}p" "$WORK/plain.txt")" ] || {
-      fail "$what: row $row: \"$text\" is not line $number"
-      return 1
-    }
-    expect=$((number + 1))
-  done < <(screen_text)
-  [ -n "$first" ] || { fail "$what: no text rows"; return 1; }
-  FIRST=$first
-  echo "$what: lines $first to $((expect - 1))"
+  topic_rows "$1" "$WORK/plain.txt" < <(screen_text) || return
+  echo "$1: lines $FIRST to $LAST"
 }
 presses() {  # KEY TIMES
   # shellcheck disable=SC2046

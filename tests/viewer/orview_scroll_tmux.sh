@@ -14,6 +14,8 @@ EDIT=$(realpath "$3")
 E2E_NAME=orview-scroll
 # shellcheck source=../tmux_helpers.sh
 . "$(dirname "$0")/../tmux_helpers.sh"
+# shellcheck source=../topic_rows.sh
+. "$(dirname "$0")/../topic_rows.sh"
 
 # A topic of 600 numbered lines, a link on every tenth; the same text plain, as shown.
 LONG_TOPIC=$(realpath "$(dirname "$0")/../../bench/long_topic.sh")
@@ -22,34 +24,8 @@ cd "$WORK" || exit 1
 "$ORVCOMP" long.txt long.hlp < /dev/null > /dev/null || fail "the topic did not compile"
 cp plain.txt edit.txt
 
-# Every row between the zone's frame pieces shows "Line N: ..." exactly as the topic has it,
-# N counting up by one from the first row; FIRST is set to the first N.
 check_rows() {
-  local what=$1 screen first="" expect="" row=0 text number
-  FIRST=""
-  screen=$(T capture-pane -p -t e2e)
-  while IFS= read -r line; do
-    row=$((row + 1))
-    # The text between the zone's left edge and its scroll bar.
-    # Frame, zone edge, the text, two cells of scroll bar, frame.
-    [[ $line =~ ^│\ *│(Line\ [0-9]+:.*[^\ ])\ *[│░↑↓][│░↑↓]\ *│$ ]] || continue
-    text=${BASH_REMATCH[1]}
-    number=${text#Line }
-    number=${number%%:*}
-    if [ -z "$first" ]; then
-      first=$number
-    elif [ "$number" != "$expect" ]; then
-      fail "$what: row $row shows line $number, not $expect"
-      return 1
-    fi
-    [ "$text" = "$(sed -n "${number}p" plain.txt)" ] || {
-      fail "$what: row $row: \"$text\" is not line $number"
-      return 1
-    }
-    expect=$((number + 1))
-  done <<< "$screen"
-  [ -n "$first" ] || { fail "$what: no text rows"; return 1; }
-  FIRST=$first
+  topic_rows "$1" plain.txt <<< "$(T capture-pane -p -t e2e)"
 }
 # Keys one at a time, each waited for.
 press() {

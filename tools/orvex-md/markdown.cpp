@@ -926,6 +926,16 @@ class Converter {
     return prefix.size() <= most ? prefix : prefix.substr(0, most);
   }
 
+  // Appends a block's lines, after a line of the indent alone when it is not the first.
+  void AppendBlock(const Lines& lines, bool separated, const std::string& rest, Lines& out) const {
+    if (separated) {
+      std::string blank = Fit(rest);
+      TrimRight(blank);
+      out.push_back(blank);
+    }
+    out.insert(out.end(), lines.begin(), lines.end());
+  }
+
   std::size_t Room(const std::string& prefix) const {
     return static_cast<std::size_t>(width_) - prefix.size();
   }
@@ -943,12 +953,7 @@ class Converter {
       Lines lines;
       Block(n, any ? rest : first, rest, lines);
       if (lines.empty()) continue;
-      if (any && !tight) {
-        std::string blank = Fit(rest);
-        TrimRight(blank);
-        out.push_back(blank);
-      }
-      out.insert(out.end(), lines.begin(), lines.end());
+      AppendBlock(lines, any && !tight, rest, out);
       any = true;
     }
   }
@@ -1015,12 +1020,7 @@ class Converter {
         TrimRight(only);
         lines.push_back(only);
       }
-      if (any && !tight) {
-        std::string blank = Fit(rest);
-        TrimRight(blank);
-        out.push_back(blank);
-      }
-      out.insert(out.end(), lines.begin(), lines.end());
+      AppendBlock(lines, any && !tight, rest, out);
       any = true;
     }
   }
@@ -1090,12 +1090,7 @@ class Converter {
       Lines lines;
       Paragraph(in, any ? rest : first, rest, lines);
       if (lines.empty()) continue;
-      if (any) {
-        std::string blank = Fit(rest);
-        TrimRight(blank);
-        out.push_back(blank);
-      }
-      out.insert(out.end(), lines.begin(), lines.end());
+      AppendBlock(lines, any, rest, out);
       any = true;
     }
   }

@@ -17,24 +17,15 @@
 #include "compiler/console.h"
 #include "compiler/driver.h"
 #include "helpfile/helpfile.h"
+#include "tests/fuzz/private_folder.h"
 
 namespace {
 
-void EnterPrivateFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static char templ[] = "/tmp/fuzz-orvcomp-XXXXXX";
-  if (!::mkdtemp(templ)) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(templ, ignored);
-  });
-  std::filesystem::current_path(templ);
-  std::filesystem::create_directory("tmp");
-  ::setenv("TMPDIR", (std::string(templ) + "/tmp").c_str(), 1);
-  std::ofstream("inc.txt", std::ios::binary)
-      << "<Inc>Included\r\n[kw]inc\r\ntext [..]<Contents>\r\n";
+void EnterFolder() {
+  if (EnterPrivateFolder("orvcomp")) {
+    std::ofstream("inc.txt", std::ios::binary)
+        << "<Inc>Included\r\n[kw]inc\r\ntext [..]<Contents>\r\n";
+  }
 }
 
 // An include with accents, in UTF-8 for runs with /UTF8 and in code page 437 for the others.
@@ -111,7 +102,7 @@ Outcome Compile(const std::string& source, std::vector<std::string> args, int ke
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterPrivateFolder();
+  EnterFolder();
   if (size == 0) return 0;
   // The first byte picks the options and how the source is read.
   const std::uint8_t flags = data[0];

@@ -1,7 +1,6 @@
 // orvex-md on arbitrary bytes as Markdown: the help source it writes must compile with
 // /UTF8, and every check must say "Ok", except the window size when a code line was wider
 // than the window (which the notes then list).
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,29 +10,11 @@
 
 #include "compiler/console.h"
 #include "compiler/driver.h"
+#include "tests/fuzz/private_folder.h"
 #include "tools/orvex-md/markdown.h"
 
-namespace {
-
-void EnterPrivateFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static char templ[] = "/tmp/fuzz-orvex-md-XXXXXX";
-  if (!::mkdtemp(templ)) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(templ, ignored);
-  });
-  std::filesystem::current_path(templ);
-  std::filesystem::create_directory("tmp");
-  ::setenv("TMPDIR", (std::string(templ) + "/tmp").c_str(), 1);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterPrivateFolder();
+  EnterPrivateFolder("orvex-md");
   if (size < 1) return 0;
   // The first byte picks the width, the rest is split into two files at the first 0xFF.
   const int width = orvex::md::kMinWidth + data[0] % (orvex::md::kMaxWidth - 20 + 1);

@@ -327,23 +327,21 @@ TEST(VtermScrollTest, MovedRowsEndAsTheNewFrameForFewerBytes) {
         Screen before = Build(p.columns, p.rows, p.before, p.plain_before);
         Screen after = Build(p.columns, p.rows, p.after, p.plain_after);
         VideoAdapter first = AdapterOf(before, p.blink), second = AdapterOf(after, p.blink);
-        // Painting only, for the bytes it costs.
-        ScreenRenderer painter;
-        painter.set_color_mode(mode);
         std::string out;
-        painter.Render(first, false, p.columns, p.rows, out);
-        out.clear();
-        painter.Render(second, false, p.columns, p.rows, out);
-        const std::size_t painting = out.size();
-
-        // The same terminal moving whole rows only.
+        // The bytes of the second frame after the first, as a renderer so set up sends it.
+        auto second_frame_bytes = [&](ScreenRenderer& r) {
+          r.set_color_mode(mode);
+          r.Render(first, false, p.columns, p.rows, out);
+          out.clear();
+          r.Render(second, false, p.columns, p.rows, out);
+          return out.size();
+        };
+        // Painting only, and the same terminal moving whole rows only.
+        ScreenRenderer painter;
+        const std::size_t painting = second_frame_bytes(painter);
         ScreenRenderer rows_only;
-        rows_only.set_color_mode(mode);
         rows_only.set_scroll_capabilities(t.caps);
-        rows_only.Render(first, false, p.columns, p.rows, out);
-        out.clear();
-        rows_only.Render(second, false, p.columns, p.rows, out);
-        const std::size_t whole_rows = out.size();
+        const std::size_t whole_rows = second_frame_bytes(rows_only);
 
         ScreenRenderer renderer;
         renderer.set_color_mode(mode);

@@ -215,7 +215,6 @@ class Terminal : public FrontEnd {
   }
 
   void Present() override { Service(0, false); }
-  void PollInput() override { Service(0, false); }
 
   std::int64_t Now() override { return MonotonicMilliseconds(); }
 

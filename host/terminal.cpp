@@ -215,7 +215,6 @@ class Terminal : public FrontEnd {
   }
 
   void Present() override { Service(0, false); }
-  void PollInput() override { Service(0, false); }
 
   std::int64_t Now() override { return MonotonicMilliseconds(); }
 
@@ -360,38 +359,26 @@ class Terminal : public FrontEnd {
   }
 
   // One wait over everything that can wake the program: the terminal's input (when
-  // terminal is true), the self-pipe of the signals and the watched files. Answers the
-  // terminal's poll result (0 when it was not polled or had nothing).
-  int Wait(bool terminal, int timeout_ms, short& revents) {
+  // terminal is true), the self-pipe of the signals and the watched files (their events are
+  // read by the caller). Answers what the terminal's poll reported (0 when it was not polled
+  // or had nothing).
+  short Wait(bool terminal, int timeout_ms) {
     struct pollfd fds[3];
     nfds_t count = 0;
-    int input = -1;
-    if (terminal) {
-      input = static_cast<int>(count);
-      fds[count++] = {g_in_fd, POLLIN, 0};
-    }
+    if (terminal) fds[count++] = {g_in_fd, POLLIN, 0};
     int wake = -1;
     if (g_wake[0] >= 0) {
       wake = static_cast<int>(count);
       fds[count++] = {g_wake[0], POLLIN, 0};
     }
-    int watch = -1;
-    if (machine_.watches().fd() >= 0) {
-      watch = static_cast<int>(count);
-      fds[count++] = {machine_.watches().fd(), POLLIN, 0};
-    }
-    revents = 0;
+    if (machine_.watches().fd() >= 0) fds[count++] = {machine_.watches().fd(), POLLIN, 0};
     if (count == 0) {
       if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
       return 0;
     }
-    const int ready = poll(fds, count, timeout_ms);
-    if (ready <= 0) return ready;
+    if (poll(fds, count, timeout_ms) <= 0) return 0;
     if (wake >= 0 && fds[wake].revents != 0) DrainWake();
-    if (watch >= 0 && fds[watch].revents != 0) machine_.watches().TakeEvents();
-    if (input < 0) return 0;
-    revents = fds[input].revents;
-    return revents != 0 ? 1 : 0;
+    return terminal ? fds[0].revents : 0;
   }
 
   // The terminal went away (a hang-up, its input closed or failing): the program's hook keeps
@@ -436,11 +423,10 @@ class Terminal : public FrontEnd {
     if (hung_up_) timeout_ms = 0;  // nothing to wait for: the program reads what came, then ends
     if (hooks) HandleSignals();
     Flush();
-    short revents = 0;
     if (!g_acquired || hung_up_) {
       // Not our screen (input stays in the terminal for whoever reads it), or no terminal:
       // only signals and watched files end the wait.
-      if (timeout_ms != 0) Wait(false, timeout_ms, revents);
+      if (timeout_ms != 0) Wait(false, timeout_ms);
       machine_.watches().TakeEvents();
       if (hooks) HandleSignals();
       return;
@@ -448,10 +434,9 @@ class Terminal : public FrontEnd {
     parser_.set_greek(machine_.greek());
     std::int64_t now = Now();
     timeout_ms = EarlierWait(timeout_ms, parser_.PendingWait(now));
-    int ready = Wait(true, timeout_ms, revents);
+    const short revents = Wait(true, timeout_ms);
     machine_.watches().TakeEvents();
-    struct pollfd p = {g_in_fd, POLLIN, revents};
-    if (ready > 0 && (p.revents & POLLIN)) {
+    if (revents & POLLIN) {
       char buffer[4096];
       for (int round = 0; round < 16; ++round) {
         ssize_t n = read(g_in_fd, buffer, sizeof buffer);
@@ -465,7 +450,7 @@ class Terminal : public FrontEnd {
       }
     }
     // The terminal went away (it may still report itself readable, at its end).
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) g_hangup = 1;
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) g_hangup = 1;
     now = Now();
     parser_.Expire(g_hangup ? now + TerminalInputParser::kPasteWaitMs : now);
     bool suspend = false;

@@ -448,19 +448,19 @@ std::size_t TerminalInputParser::ParseOne(std::size_t at, bool final, int alt_pr
   if (b == kEsc && !key_strings_.empty() && n >= 2) {
     // The terminal's own key strings first, also after an Escape that stands for Alt.
     bool wait = false;
-    int alt = alt_prefix;
     std::size_t used = 0;
     const KeyString* found = MatchKeyString(at, wait);
     if (found != nullptr) {
       used = found->bytes.size();
     } else if (alt_prefix == 0 && static_cast<std::uint8_t>(pending_[at + 1]) == kEsc) {
       found = MatchKeyString(at + 1, wait);
-      alt = kAlt;
-      if (found != nullptr) used = found->bytes.size() + 1;
+      if (found != nullptr) {
+        alt = kAlt;
+        used = found->bytes.size() + 1;
+      }
     }
     if (wait && !final) return 0;
     if (found != nullptr) {
-      Keystroke key;
       if (NamedKeystroke(found->key, found->shift | alt, key)) {
         Key(key.character, key.scan, key.shift);
       }

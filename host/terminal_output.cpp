@@ -208,29 +208,6 @@ struct ScreenRenderer::Move {
   int right = -1;
 };
 
-std::string ScreenRenderer::Sgr(std::uint8_t attribute, bool blink) const {
-  std::string out = "\x1b[0";
-  if (mode_ == ColorMode::kMonochrome) {
-    int style = MonochromeStyle(attribute, ' ');
-    if (style & kBold) out += ";1";
-    if (style & kDim) out += ";2";
-    if (style & kUnderline) out += ";4";
-    if (blink && (attribute & 0x80)) out += ";5";
-    if (style & kReverse) out += ";7";
-    out += 'm';
-    return out;
-  }
-  int fg = attribute & 0x0F;
-  int bg = blink ? (attribute >> 4) & 7 : attribute >> 4;
-  if (blink && (attribute & 0x80)) out += ";5";
-  out += ';';
-  AppendColor(out, mode_, fg, false);
-  out += ';';
-  AppendColor(out, mode_, bg, true);
-  out += 'm';
-  return out;
-}
-
 // What a cell is drawn with: colours (foreground, background, blinking) or, without colours,
 // the monochrome style and blinking.
 int ScreenRenderer::Rendition(std::uint16_t cell) const {

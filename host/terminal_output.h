@@ -108,8 +108,6 @@ class ScreenRenderer {
   // What leaves the terminal with no region and no margins of ours, for every way out (the
   // region reset, and with margins the margins and their mode too).
   std::string ExitReset(int terminal_rows) const;
-  // The SGR sequence of an attribute (blinking as the adapter's blink flag says).
-  std::string Sgr(std::uint8_t attribute, bool blink) const;
   // Whether a cursor shape was ever set (it must be put back when the terminal is given back).
   bool cursor_shape_used() const { return shape_ != 0; }
 

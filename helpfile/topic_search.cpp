@@ -3,25 +3,30 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "host/dos/dosname.h"
 
 namespace orvex::helpfile {
+
+namespace {
+
+// Where a topic's text begins in the file; topics that begin at one position share it.
+auto TextPosition(const TopicEntry& topic) {
+  return std::pair(topic.offset, topic.bit_count & 7);
+}
+
+}  // namespace
 
 std::vector<int> SearchOrder(const std::vector<TopicEntry>& topics) {
   // The order of the file: topics as the author wrote them, the Index last.
   std::vector<int> order(topics.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const TopicEntry& x = topics[static_cast<std::size_t>(a)];
-    const TopicEntry& y = topics[static_cast<std::size_t>(b)];
-    return std::pair(x.offset, x.bit_count & 7) < std::pair(y.offset, y.bit_count & 7);
+    return TextPosition(topics[static_cast<std::size_t>(a)]) <
+           TextPosition(topics[static_cast<std::size_t>(b)]);
   });
   return order;
-}
-
-bool SamePosition(const TopicEntry& a, const TopicEntry& b) {
-  return a.offset == b.offset && (a.bit_count & 7) == (b.bit_count & 7);
 }
 
 std::string ResultTitle(std::string_view title, int topic, const std::vector<TopicEntry>& topics,
@@ -55,7 +60,7 @@ bool SearchAllTopics(HelpAccess& help, const WordMatcher& words, AllTopicsResult
     const TopicEntry& topic = topics[static_cast<std::size_t>(number)];
     int count = 0;
     // Topics sharing one position share their text: it is counted once.
-    if (previous && SamePosition(*previous, topic)) {
+    if (previous && TextPosition(*previous) == TextPosition(topic)) {
       count = previousCount;
     } else {
       for (const HelpLine& line : text.lines) count += words.Count(ZoneLineText(line.text));

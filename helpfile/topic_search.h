@@ -37,9 +37,6 @@ inline constexpr int kSearchProgressStep = 256;
 // The order a search of all topics reads them in: the order of the file, the Index last.
 std::vector<int> SearchOrder(const std::vector<TopicEntry>& topics);
 
-// Whether two topics begin at one position of the file, and so share their text.
-bool SamePosition(const TopicEntry& a, const TopicEntry& b);
-
 // What a result shows for a topic: its title line as the zone holds it, trailing blanks
 // dropped; a topic without title its name, the Index indexCaption; "#" and the number when
 // even that is empty.

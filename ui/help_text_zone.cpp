@@ -341,11 +341,7 @@ void THelpTextZone::ShowError(const std::string& fileName, int number) {
   EnableButton(kHelpButtonNext, false);
   // The file's name as the system names it, in the screen's code page; a tilde of the name is
   // no hot-key mark.
-  std::string caption;
-  for (char c : dos::NameToScreen(fileName, Language() == kGreek)) {
-    caption += c;
-    if (c == '~') caption += '~';
-  }
+  const std::string caption = PlainCaption(dos::NameToScreen(fileName, Language() == kGreek));
   SetCaption(caption.empty() ? " " : caption.c_str());
   RememberPosition();
   ClearLines();

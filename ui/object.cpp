@@ -32,6 +32,15 @@ std::uint8_t CaptionHotKey(const std::string& caption) {
   return 0;
 }
 
+std::string PlainCaption(std::string_view text) {
+  std::string caption;
+  for (char c : text) {
+    caption += c;
+    if (c == '~') caption += '~';
+  }
+  return caption;
+}
+
 TObject::TObject(TObject* owner, int kind, int x, int y, int width, int height, int colour,
                  const char* caption, bool enabled, bool showsFocus, bool noChildren)
     : owner_(owner),

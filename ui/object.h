@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 
@@ -30,6 +31,8 @@ struct ChildLink {
 // The hot key of a caption: the character that PutCaption shows in red (the first "~c" that is
 // not a "~~" pair), upper-cased; 0 when there is none.
 std::uint8_t CaptionHotKey(const std::string& caption);
+// A text that a caption shows as it is: every tilde doubled, so that none marks a hot key.
+std::string PlainCaption(std::string_view text);
 
 class TObject {
  public:

@@ -22,23 +22,8 @@
 
 namespace {
 
-orvex::THelpWindow* helpWindow = nullptr;
-orvex::TScreenFit* screenFit = nullptr;
-
 bool QuitViewer(orvex::TObject*, const char*) {
   orvex::Application()->Quit();
-  return true;
-}
-
-// The window follows the terminal's size, laid out again when it changes.
-bool FollowScreen(const char*) {
-  if (screenFit != nullptr) screenFit->Follow();
-  return true;
-}
-
-// The help file was compiled again: the new version in place of the old.
-bool Reload(const char*) {
-  if (helpWindow != nullptr) helpWindow->ReloadHelpFile();
   return true;
 }
 
@@ -99,7 +84,6 @@ int main(int argc, char** argv) {
   orvex::TApplication application(orvex::ChooseLanguage(
       language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   orvex::THelpWindow window(1, 1, 80, 25, "ORVEX Help");
-  helpWindow = &window;
   orvex::SetPointerMode(orvex::PointerGlyph);
   orvex::SetFontMode(1);
   application.Start();
@@ -111,15 +95,19 @@ int main(int argc, char** argv) {
       orvex::kHelpWindowMinWidth, orvex::kHelpWindowMinHeight,
       [&window](int columns, int rows) { window.Relayout(1, 1, columns, rows); },
       [&application] { application.Quit(); });
-  screenFit = &fit;
-  application.SetResizeHandler(&FollowScreen, "");
+  application.SetResizeHandler([&fit] {
+    fit.Follow();
+    return true;
+  });
   if (window.LoadHelpFile(*path) && topic) window.ShowTopic(*topic, false);
-  application.WatchFile(*path, &Reload, "");
+  // The help file was compiled again: the new version in place of the old.
+  application.WatchFile(*path, [&window] {
+    window.ReloadHelpFile();
+    return true;
+  });
   window.Open();
   fit.Follow();
   application.Run();
   application.SetResizeHandler(nullptr, "");
-  screenFit = nullptr;
-  helpWindow = nullptr;
   return 0;
 }

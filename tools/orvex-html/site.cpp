@@ -280,6 +280,7 @@ class Site {
 
   int first() const { return contents_ >= 0 ? contents_ : index_; }
   const std::string& name(int topic) const { return names_[static_cast<std::size_t>(topic)]; }
+  const std::vector<std::string>& names() const { return names_; }
 
   // The page of a topic, or the empty page for -1.
   std::string Page(int topic, const HelpTopicText& text) const {
@@ -449,16 +450,17 @@ bool WriteSite(HelpAccess& help, const std::filesystem::path& folder, const Site
     error = "cannot make the folder " + dos::NameToUtf8(folder.string());
     return false;
   }
+  // The help file's own message when it cannot be read again.
+  auto unreadable = [&] {
+    error = dos::NameToUtf8(help.message().caption) + ": " +
+            dos::ConsoleToUtf8(help.message().number == helpfile::kMessageNotFound ? texts.notFound
+                                                                                   : texts.invalid);
+    return false;
+  };
   const Site site(help, texts);
   HelpTopicText text;
   for (int topic = 0; topic < help.topicCount(); ++topic) {
-    if (!help.LoadTopic(topic, text)) {
-      error =
-          dos::NameToUtf8(help.message().caption) + ": " +
-          dos::ConsoleToUtf8(help.message().number == helpfile::kMessageNotFound ? texts.notFound
-                                                                                 : texts.invalid);
-      return false;
-    }
+    if (!help.LoadTopic(topic, text)) return unreadable();
     const std::string page = site.Page(topic, text);
     if (!WriteFile(folder / site.name(topic), page, error)) return false;
     if (topic == site.first() && !WriteFile(folder / "index.html", page, error)) return false;
@@ -468,12 +470,7 @@ bool WriteSite(HelpAccess& help, const std::filesystem::path& folder, const Site
   }
   if (!WriteFile(folder / "style.css", kStyle, error)) return false;
   std::string index;
-  if (!SearchIndexScript(help, PageNames(help.topics()), texts.indexTitle, index)) {
-    error = dos::NameToUtf8(help.message().caption) + ": " +
-            dos::ConsoleToUtf8(help.message().number == helpfile::kMessageNotFound ? texts.notFound
-                                                                                   : texts.invalid);
-    return false;
-  }
+  if (!SearchIndexScript(help, site.names(), texts.indexTitle, index)) return unreadable();
   std::string script = kSearchScript;
   const std::string words = "{caption: " + JsString(dos::ConsoleToUtf8(texts.resultCaption)) +
                             ", noResult: " + JsString(dos::ConsoleToUtf8(texts.noResult)) + "}";

@@ -44,14 +44,9 @@ std::string ScreenName(const std::string& name) {
   return dos::NameToScreen(name);
 }
 
-// A caption shows "~~" as one tilde; a single one would mark a hot key.
+// The window's caption: the name as it is, none of its tildes a hot-key mark.
 std::string Title(const std::string& name) {
-  std::string out;
-  for (char c : ScreenName(name)) {
-    out += c;
-    if (c == '~') out += '~';
-  }
-  return out;
+  return PlainCaption(ScreenName(name));
 }
 
 bool OnSave(TObject*, const char*) {
@@ -96,11 +91,6 @@ bool OnTextChanged(TObject*, const char*) {
 
 bool OnCursorMoved(TObject*, const char*) {
   editor->ShowStatus();
-  return true;
-}
-
-bool OnResize(const char*) {
-  if (editor != nullptr) editor->FollowScreen();
   return true;
 }
 
@@ -367,7 +357,10 @@ bool Editor::Build(bool load, std::string& error) {
   fit_ = std::make_unique<TScreenFit>(
       kMinColumns, kMinRows, [this](int c, int r) { Relayout(c, r); }, [this] { RequestClose(); });
   fit_->Follow();
-  application_.SetResizeHandler(&OnResize, "");
+  application_.SetResizeHandler([this] {
+    FollowScreen();
+    return true;
+  });
   return true;
 }
 

@@ -20,14 +20,6 @@ bool WantsUsage(int argc, const char* const* argv) {
   return argc != 2 || std::string_view(argv[1]) == "/?";
 }
 
-bool UsageAsked(int argc, const char* const* argv) {
-  if (argc <= 1) return true;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "/?") return true;
-  }
-  return false;
-}
-
 std::optional<std::string> HelpFilePath(std::string_view argument,
                                         std::string_view currentDirectory) {
   if (argument.empty()) return std::nullopt;

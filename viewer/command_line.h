@@ -14,9 +14,6 @@ inline constexpr std::string_view kInvalidFileName = "Invalid file name\n\n";
 
 // The arguments call for the usage page: not exactly one, or "/?".
 bool WantsUsage(int argc, const char* const* argv);
-// The usage page was asked for (no argument, or "/?" among them) rather than shown because
-// the command line is wrong (two names or more): exit code 0, not 1.
-bool UsageAsked(int argc, const char* const* argv);
 
 // The argument as a full path: absolute against currentDirectory, "." and ".." resolved
 // without touching the file system, "/" kept, a trailing "/" kept; ".HLP" appended when the

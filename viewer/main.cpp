@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const int count = static_cast<int>(rest.size());
   if (orvex::viewer::WantsUsage(count, rest.data())) {
     Print(orvex::viewer::UsageText());
-    return orvex::viewer::UsageAsked(count, rest.data()) ? 0 : 1;
+    return orvex::dos::UsageAsked(count, rest.data()) ? 0 : 1;
   }
   std::error_code error;
   const std::string current = std::filesystem::current_path(error).string();

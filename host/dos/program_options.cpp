@@ -47,6 +47,14 @@ bool AnswerStandardOption(int argc, const char* const* argv, std::string_view pr
   return false;
 }
 
+bool UsageAsked(int argc, const char* const* argv) {
+  if (argc <= 1) return true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "/?") return true;
+  }
+  return false;
+}
+
 std::string MissingTerminal(std::string_view program) {
   std::string line(program);
   if (!::isatty(STDOUT_FILENO))

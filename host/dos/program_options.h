@@ -27,6 +27,10 @@ std::string VersionText(std::string_view program);
 bool AnswerStandardOption(int argc, const char* const* argv, std::string_view program,
                           std::string_view usage);
 
+// A usage page was asked for (no argument after the program's name, or "/?" among them)
+// rather than shown because the command line is wrong: exit code 0, not 1.
+bool UsageAsked(int argc, const char* const* argv);
+
 // A full-screen program draws on its standard output and reads the keys from its standard
 // input, or from its controlling terminal (/dev/tty) when the input is redirected. When it
 // cannot, this is the line it prints on the standard error stream before it ends with exit code 1

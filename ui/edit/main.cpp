@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "host/dos/codepage.h"
@@ -76,12 +75,8 @@ std::string ManualPath() {
 
 int main(int argc, char** argv) {
   if (orvex::dos::AnswerStandardOption(argc, argv, "orvex-edit", kUsage)) return 0;
-  // Asked for (no argument, /?) the usage page is a success; shown because the command line
-  // holds more than one name, a failure.
-  const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [](const char* arg) {
-                       return std::strcmp(arg, "/?") == 0;
-                     });
-  if (asked) {
+  // Shown because the command line holds more than one name, the usage page is a failure.
+  if (orvex::dos::UsageAsked(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
   }
